@@ -1,0 +1,31 @@
+# The README's commands. Everything the build needs is installed by
+# tools/install-deps.sh, so a fresh Debian 12 machine needs only these.
+PRESET ?= default
+JOBS ?= $(shell nproc)
+# CI treats warnings as errors.
+WERROR := $(if $(CI),ON,OFF)
+
+.PHONY: all setup configure build run test assets clean
+
+all: build
+
+setup:
+	@bash tools/install-deps.sh
+
+configure: setup
+	@cmake --preset $(PRESET) -DKELDORAIN_WERROR=$(WERROR) >/dev/null
+
+build: configure
+	@cmake --build --preset $(PRESET) -j $(JOBS)
+
+run: build
+	./build/keldorain
+
+test: build
+	ctest --preset $(PRESET) -j $(JOBS)
+
+assets: setup
+	/usr/bin/python3 tools/make_assets.py
+
+clean:
+	rm -rf build

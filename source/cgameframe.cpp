@@ -1,0 +1,248 @@
+#include "cgameframe.h"
+
+#include "colour.h"
+#include "platform/pinput.h"
+#include "platform/psound.h"
+
+namespace {
+
+// Where a fade-out leads, by the scene whose step runs when it ends.
+constexpr int32_t kFadeOutTarget[] = {
+    SCENE_PLAY,    // from SCENE_TITLE
+    SCENE_RESULT,  // from SCENE_PLAY
+    SCENE_PLAY,    // from SCENE_SELECT
+    SCENE_SELECT,  // from SCENE_RESULT
+};
+
+constexpr plat::Rect kFadeSource = {0, 0, 1280, 720};
+constexpr plat::Vector3 kNoCentre = {0.0f, 0.0f, 0.0f};
+
+// One texture of the game: where it comes from, at what size and key, who
+// owns it and who else draws it.
+struct TextureRow {
+    const char* path;
+    int32_t width;
+    int32_t height;
+    uint32_t colourKey;
+    plat::Texture** (*owner)(CGameFrame&);
+    plat::Texture** (*borrower)(CGameFrame&);
+};
+
+constexpr int32_t FILE_SIZE = plat::TEXTURE_SIZE_OF_FILE;
+
+// In load order. The first row is loaded before the sounds, the rest after.
+const TextureRow kTextureTable[] = {
+    {"GameResource v1.2/texture/Title.png", 1280, 720, 0x00FFFFFF,
+     [](CGameFrame& f) { return &f.mTitle.mpBackTexture; }, nullptr},
+    {"GameResource v1.2/texture/pTex.png", 64, 192, 0x00FFFFFF,
+     [](CGameFrame& f) { return &f.mPlayer.mpTexture; }, nullptr},
+    {"GameResource v1.2/texture/mapchip.png", FILE_SIZE, FILE_SIZE, 0xFFFFFFFF,
+     [](CGameFrame& f) { return &f.mStage.mpMapChip; }, nullptr},
+    {"GameResource v1.2/texture/stamp.png", FILE_SIZE, FILE_SIZE, 0x00FFFFFF,
+     [](CGameFrame& f) { return &f.mPlayer.mpFootprintTexture; }, nullptr},
+    {"GameResource v1.2/texture/field2.png", FILE_SIZE, FILE_SIZE, 0,
+     [](CGameFrame& f) { return &f.mStage.mpField2; }, nullptr},
+    {"GameResource v1.2/texture/banner.png", FILE_SIZE, FILE_SIZE, 0,
+     [](CGameFrame& f) { return &f.mTitle.mpBannerTexture; },
+     [](CGameFrame& f) { return &f.mResult.mpBannerTexture; }},
+    {"GameResource v1.2/texture/Fade.png", FILE_SIZE, FILE_SIZE, 0,
+     [](CGameFrame& f) { return &f.mpFadeTexture; }, nullptr},
+    {"GameResource v1.2/texture/stageSelect.png", FILE_SIZE, FILE_SIZE, 0,
+     [](CGameFrame& f) { return &f.mStageSelect.mpBackTexture; }, nullptr},
+    {"GameResource v1.2/texture/No.png", FILE_SIZE, FILE_SIZE, 0,
+     [](CGameFrame& f) { return &f.mStageSelect.mpNumberTexture; }, nullptr},
+    {"GameResource v1.2/texture/RightKey.png", FILE_SIZE, FILE_SIZE, 0xFF000000,
+     [](CGameFrame& f) { return &f.mStage.mpRightKey; }, nullptr},
+    {"GameResource v1.2/texture/LeftKey.png", FILE_SIZE, FILE_SIZE, 0xFF000000,
+     [](CGameFrame& f) { return &f.mStage.mpLeftKey; }, nullptr},
+    {"GameResource v1.2/texture/UpKey.png", FILE_SIZE, FILE_SIZE, 0xFF000000,
+     [](CGameFrame& f) { return &f.mStage.mpUpKey; }, nullptr},
+    {"GameResource v1.2/texture/DownKey.png", FILE_SIZE, FILE_SIZE, 0xFF000000,
+     [](CGameFrame& f) { return &f.mStage.mpDownKey; }, nullptr},
+    {"GameResource v1.2/texture/time.png", FILE_SIZE, FILE_SIZE, 0x00FFFFFF,
+     [](CGameFrame& f) { return &f.mTimer.mpTexture; },
+     [](CGameFrame& f) { return &f.mResult.mpDigitTexture; }},
+    {"GameResource v1.2/texture/result.png", FILE_SIZE, FILE_SIZE, 0,
+     [](CGameFrame& f) { return &f.mResult.mpBackTexture; }, nullptr},
+};
+
+bool IsDown(int32_t key) { return plat::IsKeyDown(key); }
+
+}  // namespace
+
+CGameFrame::~CGameFrame() {
+    plat::ReleaseSprite(mpSprite);
+    mpSprite = nullptr;
+    plat::ReleaseDevice(mpDevice);
+    mpDevice = nullptr;
+    plat::ReleaseGraphics(mpD3D);
+    mpD3D = nullptr;
+
+    // The sub-objects, last declared first; each releases what it owns.
+    mResult.Release();
+    mTimer.Release();
+    mStageSelect.Release();
+    mSound.Release();
+    mPlayer.Release();
+    mTitle.Release();
+    mStage.Release();
+
+    plat::ReleaseTexture(mpFadeTexture);
+    mpFadeTexture = nullptr;
+}
+
+void CGameFrame::LoadTextures() {
+    mScene = SCENE_TITLE;
+
+    auto load = [this](const TextureRow& row) {
+        plat::Texture* texture = plat::LoadTexture(
+            mpDevice, row.path, row.width, row.height, row.colourKey);
+        if (texture == nullptr) return;
+        *row.owner(*this) = texture;
+        if (row.borrower != nullptr) *row.borrower(*this) = texture;
+    };
+
+    // The title's first update plays its music, so the sounds come early.
+    load(kTextureTable[0]);
+    mSound.Init(mpHwnd);
+    for (size_t i = 1; i < sizeof kTextureTable / sizeof kTextureTable[0]; ++i)
+        load(kTextureTable[i]);
+
+    mPlayer.mpGameFrame = this;
+    mStage.mpGameFrame = this;
+    mTitle.mpGameFrame = this;
+    mStageSelect.mpGameFrame = this;
+    mResult.mpGameFrame = this;
+}
+
+void CGameFrame::Update() {
+    mTitle.Update();
+    mbGoal = mStage.mbGoalReached;
+
+    // Global keys act at once, before the scene's own step.
+    if (IsDown(plat::KEY_K)) {
+        mScene = SCENE_TITLE;
+        mTitle.mbSoundStop = false;
+    } else if (mScene == SCENE_PLAY && IsDown(plat::KEY_SPACE)) {
+        mFadeAlpha = 0;
+        mScene = SCENE_SELECT;
+    }
+
+    // The scene's step, then its start condition; both are tested on every
+    // update, also while a fade-out already runs.
+    const int32_t scene = mScene;
+    switch (scene) {
+        case SCENE_TITLE:
+            mTitle.Update();
+            if (StartKeyHeld()) {
+                mbFadeOut = true;
+                plat::SoundPlay(mSound.mpOpenDoor);
+                StartStage(0);
+            }
+            break;
+        case SCENE_PLAY:
+            PlayStep();
+            if (mbGoal) {
+                mbFadeOut = true;
+                plat::SoundPlay(mSound.mpOpenDoor);
+            }
+            break;
+        case SCENE_SELECT:
+            mStageSelect.Update();
+            if (StartKeyHeld()) {
+                mbFadeOut = true;
+                plat::SoundPlay(mSound.mpOpenDoor);
+                StartStage(mStageSelect.mSelect);
+            }
+            break;
+        case SCENE_RESULT:
+            mResult.Update();
+            if (StartKeyHeld()) mbFadeOut = true;
+            break;
+    }
+    FadeOutStep(kFadeOutTarget[scene]);
+    FadeInStep();
+
+    plat::MatrixTranslation(&mFadeMatrix, 0.0f, 0.0f, 0.0f);
+}
+
+bool CGameFrame::StartKeyHeld() const {
+    // RETURN is ignored until the scene's fade-in has run out.
+    return IsDown(plat::KEY_RETURN) && !mbFadeIn;
+}
+
+void CGameFrame::PlayStep() {
+    mPlayer.Update();
+    mStage.mScrollX = mPlayer.mVelocity.x;
+    mStage.mScrollY = mPlayer.mVelocity.y;
+    mStage.HitCheck();
+    if (!mStage.mbGoalReached) mStage.ShiftField();
+    mStage.UpdateBackdrop();
+    if (mStage.mStageNo == 0) mStage.UpdateKeyHint();
+    mPlayer.Settle();
+    mPlayer.UpdateFootprints();
+    mTimer.Update();
+}
+
+void CGameFrame::FadeOutStep(int32_t target) {
+    if (!mbFadeOut) return;
+    // A fade-out that starts while a fade-in runs (a goal reached early in a
+    // stage) takes over; otherwise the two would cancel and freeze the game.
+    mbFadeIn = false;
+    mFadeAlpha += FADE_STEP;
+    if (mFadeAlpha > 255) {
+        mScene = target;
+        mbFadeIn = true;
+        mbFadeOut = false;
+        mFadeAlpha = 255;
+    }
+}
+
+void CGameFrame::FadeInStep() {
+    if (!mbFadeIn) return;
+    mFadeAlpha -= FADE_STEP;
+    if (mScene != SCENE_RESULT && mFadeAlpha == FADE_CLOSE_DOOR_ALPHA) {
+        plat::SoundPlay(mSound.mpCloseDoor);
+    } else if (mFadeAlpha < 0) {
+        mbFadeIn = false;
+        mFadeAlpha = 0;
+    }
+}
+
+void CGameFrame::StartStage(int32_t stageNo) {
+    mPlayer.Reset();
+    mStage.mStageNo = stageNo;
+    if (stageNo == 0) mStage.UpdateKeyHint();
+    mStage.mbGoalReached = false;
+    mStage.LoadMap();
+    mStage.LayOutTiles();
+    mStage.SetUpBackdrop();
+    mTimer.Reset();
+}
+
+void CGameFrame::Draw() {
+    plat::SpriteBegin(mpSprite);
+    switch (mScene) {
+        case SCENE_TITLE:
+            mTitle.Draw(mpSprite);
+            break;
+        case SCENE_PLAY:
+            mStage.DrawBackdrop(mpSprite);
+            mPlayer.Draw(mpSprite);
+            mStage.DrawTiles(mpSprite);
+            if (mStage.mStageNo == 0) mStage.DrawKeyHint(mpSprite);
+            mTimer.Draw(mpSprite);
+            break;
+        case SCENE_SELECT:
+            mStageSelect.Draw(mpSprite);
+            break;
+        case SCENE_RESULT:
+            mResult.Draw(mpSprite);
+            break;
+    }
+    // The overlay goes over every picture, also when it is clear.
+    plat::SpriteSetTransform(mpSprite, mFadeMatrix);
+    plat::SpriteDraw(mpSprite, mpFadeTexture, kFadeSource, kNoCentre,
+                     AlphaColour(mFadeAlpha));
+    plat::SpriteEnd(mpSprite);
+}

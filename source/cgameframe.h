@@ -1,0 +1,79 @@
+// The one game object: owns the window, the device and every sub-object, runs
+// the scenes and the fades between them.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "cplayer.h"
+#include "cresult.h"
+#include "csound.h"
+#include "cstage.h"
+#include "cstageselect.h"
+#include "ctimer.h"
+#include "ctitle.h"
+#include "platform/pinput.h"
+#include "platform/pmatrix.h"
+#include "platform/pvideo.h"
+
+constexpr int32_t SCENE_TITLE = 0;
+constexpr int32_t SCENE_PLAY = 1;
+constexpr int32_t SCENE_SELECT = 2;
+constexpr int32_t SCENE_RESULT = 3;
+
+// The fade overlay's alpha moves by this much per update.
+constexpr int32_t FADE_STEP = 3;
+// A running fade-in plays the closing door when its alpha falls to this.
+constexpr int32_t FADE_CLOSE_DOOR_ALPHA = 180;
+
+class CGameFrame {
+public:
+    CGameFrame() = default;
+    ~CGameFrame();
+    CGameFrame(const CGameFrame&) = delete;
+    CGameFrame& operator=(const CGameFrame&) = delete;
+
+    // Window, full-screen question, device and sprite.
+    void Construct();
+    void InitDirect3D();
+    // The first scene, the fifteen textures and the sounds, then the back
+    // pointers.
+    void LoadTextures();
+
+    // One step of the game and one picture.
+    void Update();
+    void Draw();
+    void StartStage(int32_t stageNo);
+
+    int32_t mWidth = 1280;
+    int32_t mHeight = 720;
+    std::string mClassName = "KELDORAIN";
+    bool mbFullScreen = false;
+    plat::Window* mpHwnd = nullptr;
+    plat::Graphics* mpD3D = nullptr;
+    plat::Device* mpDevice = nullptr;
+    plat::Sprite* mpSprite = nullptr;
+    plat::Texture* mpFadeTexture = nullptr;
+    plat::Matrix mFadeMatrix = {};
+    int32_t mFadeAlpha = 0;
+    bool mbFadeIn = false;
+    bool mbFadeOut = false;
+    CStage mStage;
+    CTitle mTitle;
+    CPlayer mPlayer;
+    CSound mSound;
+    CStageSelect mStageSelect;
+    CTimer mTimer;
+    CResult mResult;
+    bool mbGoal = false;
+    int32_t mScene = SCENE_TITLE;
+
+private:
+    bool StartKeyHeld() const;
+    void PlayStep();
+    void FadeOutStep(int32_t target);
+    void FadeInStep();
+};
+
+// The window procedure: ESC and the end of the window post the quit request.
+void WndProc(const plat::WindowMessage& message);

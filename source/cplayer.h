@@ -1,0 +1,66 @@
+// The walking character: keys, facing, stride, step counter, and the pool of
+// footprints it leaves behind.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/pmatrix.h"
+#include "platform/pvideo.h"
+
+class CGameFrame;
+
+// One footprint: stays put on the field, fades out and grows.
+class CFootprint {
+public:
+    plat::Texture* mpTexture = nullptr;
+    plat::Vector3 mPos = {};
+    plat::Matrix mWorld = {};
+    plat::Matrix mTranslation = {};
+    plat::Matrix mScaling = {};
+    bool mbActive = false;
+    int32_t mVariant = 0;
+    float mAlpha = 0.0f;
+    float mScaleX = 1.0f;
+    float mScaleY = 1.0f;
+};
+
+constexpr int32_t PLAYER_FOOTPRINTS = 120;
+
+class CPlayer {
+public:
+    // Stage start.
+    void Reset();
+    // Play step, first: keys, displacement, stride, step.
+    void Update();
+    // Play step, after the collision and the field shift.
+    void Settle();
+    // At each step: a footprint where the player stands.
+    void SpawnFootprint();
+    // Play step, after Settle: fade, grow and scroll the footprints.
+    void UpdateFootprints();
+    // Play draw: the footprints, then the character.
+    void Draw(plat::Sprite* sprite);
+    // Teardown: the player texture, then the footprint texture.
+    void Release();
+
+    plat::Vector3 mPos = {640.0f, 360.0f, 0.0f};
+    plat::Vector2 mVelocity = {0.0f, 0.0f};
+    float mSpeed = 5.0f;
+    plat::Texture* mpTexture = nullptr;
+    plat::Matrix mWorld = {};
+    plat::Matrix mTranslation = {};
+    plat::Matrix mRotation = {};
+    float mAngle = 0.0f;
+    bool mbMoving = false;
+    int32_t mStopCount = 0;
+    int32_t mStopCountMax = 30;
+    int32_t mStepDigit[5] = {};  // units first
+    int32_t mWalkFrame = 0;
+    float mStride = 0.0f;
+    CGameFrame* mpGameFrame = nullptr;
+    bool mbHitWall = false;
+    bool mbOnGoal = false;
+    CFootprint mFootprint[PLAYER_FOOTPRINTS];
+    plat::Texture* mpFootprintTexture = nullptr;
+    uint32_t mVariantSeed = 0;  // state of the footprint variant generator
+};

@@ -1,0 +1,44 @@
+// Keyboard polling and the window's message queue.
+#pragma once
+
+#include <cstdint>
+
+namespace plat {
+
+// Key codes the game polls (the classic virtual-key numbers).
+constexpr int32_t KEY_RETURN = 0x0D;
+constexpr int32_t KEY_ESCAPE = 0x1B;
+constexpr int32_t KEY_SPACE = 0x20;
+constexpr int32_t KEY_LEFT = 0x25;
+constexpr int32_t KEY_UP = 0x26;
+constexpr int32_t KEY_RIGHT = 0x27;
+constexpr int32_t KEY_DOWN = 0x28;
+constexpr int32_t KEY_K = 0x4B;
+
+// Called on every update by whoever reads a key: true while the key is held
+// now. No edge detection.
+bool IsKeyDown(int32_t key);
+
+enum MessageKind {
+    MESSAGE_QUIT = 0,   // the quit request posted by PostQuit
+    MESSAGE_DESTROY,    // the window has gone
+    MESSAGE_KEY_DOWN,   // a key went down in the game window
+    MESSAGE_OTHER,      // anything else the window system says
+};
+
+struct WindowMessage {
+    MessageKind kind;
+    int32_t key;        // MESSAGE_KEY_DOWN: the key code
+    int32_t exitCode;   // MESSAGE_QUIT: the code given to PostQuit
+};
+
+// Called by the main loop: takes the next waiting message, or returns false
+// at once when none waits.
+bool TakeWaitingMessage(WindowMessage* out);
+// Called by the main loop for every message but the quit request; ends in
+// the game's window procedure.
+void DispatchWindowMessage(const WindowMessage& message);
+// Called by the window procedure: queues the quit request.
+void PostQuit(int32_t exitCode);
+
+}  // namespace plat

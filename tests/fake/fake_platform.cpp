@@ -1,0 +1,204 @@
+#include "fake_platform.h"
+
+#include <deque>
+#include <memory>
+
+namespace plat {
+
+struct Window {};
+struct Graphics {};
+struct Device {};
+struct Sprite {
+    Matrix transform;
+};
+
+}  // namespace plat
+
+namespace fake {
+
+namespace {
+
+struct State {
+    std::map<int32_t, bool> keys;
+    std::deque<plat::WindowMessage> messages;
+    bool fullScreenAnswer = false;
+    bool failWindow = false;
+    bool failGraphics = false;
+    int failDeviceAttempts = 0;
+    std::vector<std::string> failingTextures;
+    uint32_t clock = 0;
+    Record record;
+};
+
+State& S() {
+    static State state;
+    return state;
+}
+
+plat::Window gWindow;
+plat::Graphics gGraphics;
+plat::Device gDevice;
+
+bool EndsWith(const std::string& text, const std::string& suffix) {
+    return text.size() >= suffix.size() &&
+           text.compare(text.size() - suffix.size(), suffix.size(), suffix) ==
+               0;
+}
+
+int32_t RoundUpToPowerOfTwo(int32_t n) {
+    int32_t p = 1;
+    while (p < n) p *= 2;
+    return p;
+}
+
+}  // namespace
+
+void Reset() { S() = State{}; }
+void SetKey(int32_t key, bool down) { S().keys[key] = down; }
+void ReleaseAllKeys() { S().keys.clear(); }
+void PushMessage(const plat::WindowMessage& message) {
+    S().messages.push_back(message);
+}
+void SetFullScreenAnswer(bool yes) { S().fullScreenAnswer = yes; }
+void FailWindow() { S().failWindow = true; }
+void FailGraphics() { S().failGraphics = true; }
+void FailDeviceAttempts(int count) { S().failDeviceAttempts = count; }
+void FailTexture(const std::string& suffix) {
+    S().failingTextures.push_back(suffix);
+}
+void SetClock(uint32_t milliseconds) { S().clock = milliseconds; }
+Record& Recorded() { return S().record; }
+
+std::vector<DrawRecord> DrawsOf(const std::string& suffix) {
+    std::vector<DrawRecord> draws;
+    for (const DrawRecord& d : S().record.frameDraws)
+        if (d.texture != nullptr && EndsWith(d.texture->path, suffix))
+            draws.push_back(d);
+    return draws;
+}
+
+}  // namespace fake
+
+namespace plat {
+
+using fake::S;
+
+// ---- window and boxes ----
+Window* CreateGameWindow(const char*, int32_t, int32_t) {
+    return S().failWindow ? nullptr : &fake::gWindow;
+}
+void ShowGameWindow(Window*) {}
+bool AskYesNo(const char*, const char*) {
+    S().record.fullScreenAsked = true;
+    return S().fullScreenAnswer;
+}
+void ShowErrorBox(const char* caption, const char* text) {
+    S().record.errorBoxes.push_back(std::string(caption) + "|" + text);
+}
+void HideCursor() { S().record.cursorHidden = true; }
+void PlaceWindow(Window*, int32_t x, int32_t y, int32_t w, int32_t h) {
+    fake::Record& r = S().record;
+    r.windowPlaced = true;
+    r.windowX = x;
+    r.windowY = y;
+    r.windowWidth = w;
+    r.windowHeight = h;
+}
+
+// ---- device ----
+Graphics* CreateGraphics() {
+    return S().failGraphics ? nullptr : &fake::gGraphics;
+}
+Device* CreateDevice(Graphics*, Window*, DeviceKind kind,
+                     const DeviceParams&) {
+    S().record.deviceAttempts.push_back(kind);
+    if (static_cast<int>(S().record.deviceAttempts.size()) <=
+        S().failDeviceAttempts)
+        return nullptr;
+    return &fake::gDevice;
+}
+void SetDeviceStates(Device*) { S().record.deviceStatesSet = true; }
+void ReleaseDevice(Device* d) {
+    if (d) S().record.deviceReleased = true;
+}
+void ReleaseGraphics(Graphics* g) {
+    if (g) S().record.graphicsReleased = true;
+}
+void DeviceClear(Device*, uint32_t argb) {
+    S().record.clears++;
+    S().record.lastClearColour = argb;
+}
+void DeviceBeginScene(Device*) {}
+void DeviceEndScene(Device*) {}
+void DevicePresent(Device*) { S().record.framesPresented++; }
+
+// ---- sprite ----
+Sprite* CreateSprite(Device* device) {
+    return device ? new Sprite{} : nullptr;
+}
+void ReleaseSprite(Sprite* sprite) {
+    if (sprite) S().record.spriteReleased = true;
+    delete sprite;
+}
+void SpriteBegin(Sprite*) {
+    S().record.spriteBegins++;
+    S().record.frameDraws.clear();
+}
+void SpriteSetTransform(Sprite* sprite, const Matrix& transform) {
+    if (sprite) sprite->transform = transform;
+}
+void SpriteDraw(Sprite* sprite, Texture* texture, const Rect& source,
+                const Vector3& centre, uint32_t argb) {
+    if (sprite == nullptr || texture == nullptr) return;
+    S().record.frameDraws.push_back(
+        {texture, source, centre, argb, sprite->transform});
+}
+void SpriteEnd(Sprite*) { S().record.spriteEnds++; }
+
+// ---- textures ----
+Texture* LoadTexture(Device*, const char* path, int32_t width, int32_t height,
+                     uint32_t colourKey) {
+    S().record.textureLoads.push_back(path);
+    for (const std::string& suffix : S().failingTextures)
+        if (fake::EndsWith(path, suffix)) return nullptr;
+    // No pictures are read: a file-sized texture is taken as 64 x 64.
+    auto size = [](int32_t n) {
+        return n == TEXTURE_SIZE_OF_FILE ? fake::RoundUpToPowerOfTwo(64) : n;
+    };
+    S().record.liveTextures++;
+    return new Texture{path, size(width), size(height), colourKey};
+}
+void ReleaseTexture(Texture* texture) {
+    if (texture == nullptr) {
+        S().record.nullTextureReleases++;
+        return;
+    }
+    S().record.textureReleases[texture->path]++;
+    S().record.liveTextures--;
+    delete texture;
+}
+
+// ---- keys and messages ----
+bool IsKeyDown(int32_t key) {
+    auto it = S().keys.find(key);
+    return it != S().keys.end() && it->second;
+}
+bool TakeWaitingMessage(WindowMessage* out) {
+    if (S().messages.empty()) return false;
+    *out = S().messages.front();
+    S().messages.pop_front();
+    return true;
+}
+void DispatchWindowMessage(const WindowMessage& message);
+void PostQuit(int32_t exitCode) {
+    S().record.quitPosted++;
+    WindowMessage quit{};
+    quit.kind = MESSAGE_QUIT;
+    quit.exitCode = exitCode;
+    S().messages.push_back(quit);
+}
+
+// ---- clock ----
+uint32_t MilliClock() { return S().clock; }
+
+}  // namespace plat

@@ -1,0 +1,360 @@
+// Start-up, the main loop, the scenes and the fades between them, teardown.
+#include <string>
+#include <vector>
+
+#include "colour.h"
+#include "game_harness.h"
+
+using plat::KEY_K;
+using plat::KEY_RETURN;
+using plat::KEY_SPACE;
+
+namespace {
+
+// How long a fade takes, counted in updates from the one that begins it.
+constexpr int FADE_OUT_UPDATES = 86;  // 85 to reach 255, the 86th switches
+constexpr int FADE_IN_UPDATES = 86;   // 252 in the first, clear after the 85th
+
+}  // namespace
+
+TEST(FrameConstruction, EveryFieldStartsZeroOrAtItsValue) {
+    fake::Reset();
+    auto frame = std::make_unique<CGameFrame>();
+    EXPECT_EQ(frame->mWidth, 1280);
+    EXPECT_EQ(frame->mHeight, 720);
+    EXPECT_EQ(frame->mClassName, "KELDORAIN");
+    EXPECT_EQ(frame->mScene, SCENE_TITLE);
+    EXPECT_EQ(frame->mFadeAlpha, 0);
+    EXPECT_FALSE(frame->mbFadeIn);
+    EXPECT_FALSE(frame->mbFadeOut);
+    EXPECT_FALSE(frame->mbGoal);
+    EXPECT_EQ(frame->mpDevice, nullptr);
+    for (const auto& row : frame->mFadeMatrix.m)
+        for (float v : row) EXPECT_EQ(v, 0.0f);
+    // Sub-objects the rest of the game relies on starting at zero.
+    EXPECT_EQ(frame->mStage.mTile[4095], TILE_WALL);
+    EXPECT_EQ(frame->mStage.mFieldColor, 0u);
+    EXPECT_EQ(frame->mPlayer.mStepDigit[4], 0);
+    EXPECT_EQ(frame->mStageSelect.mSelect, 1);
+}
+
+class StartUpTest : public ::testing::Test {
+protected:
+    void SetUp() override { fake::Reset(); }
+};
+
+TEST_F(StartUpTest, WindowedAnswerPlacesTheWindowAndTheLoopRunsUntilEsc) {
+    fake::SetFullScreenAnswer(false);
+    plat::WindowMessage esc{plat::MESSAGE_KEY_DOWN, plat::KEY_ESCAPE, 0};
+    // Messages that wait are all handled before a frame runs: ESC ends the
+    // loop before any frame.
+    fake::PushMessage({plat::MESSAGE_OTHER, 0, 0});
+    fake::PushMessage(esc);
+    EXPECT_EQ(GameMain(), 0);
+    const fake::Record& r = fake::Recorded();
+    EXPECT_TRUE(r.fullScreenAsked);
+    EXPECT_TRUE(r.windowPlaced);
+    EXPECT_EQ(r.windowX, 50);
+    EXPECT_EQ(r.windowY, 50);
+    EXPECT_EQ(r.windowWidth, 1280);
+    EXPECT_EQ(r.windowHeight, 720);
+    EXPECT_FALSE(r.cursorHidden);
+    EXPECT_EQ(r.framesPresented, 0);
+    EXPECT_EQ(r.quitPosted, 1);
+    EXPECT_TRUE(r.deviceStatesSet);
+}
+
+TEST_F(StartUpTest, FullScreenAnswerHidesTheCursorAndLeavesTheWindow) {
+    fake::SetFullScreenAnswer(true);
+    fake::PushMessage({plat::MESSAGE_DESTROY, 0, 0});
+    EXPECT_EQ(GameMain(), 0);
+    EXPECT_TRUE(fake::Recorded().cursorHidden);
+    EXPECT_FALSE(fake::Recorded().windowPlaced);
+}
+
+TEST_F(StartUpTest, OtherKeysDoNotEndTheGame) {
+    auto frame = std::make_unique<CGameFrame>();
+    frame->Construct();
+    frame->LoadTextures();
+    WndProc({plat::MESSAGE_KEY_DOWN, plat::KEY_RETURN, 0});
+    WndProc({plat::MESSAGE_KEY_DOWN, plat::KEY_K, 0});
+    WndProc({plat::MESSAGE_OTHER, 0, 0});
+    EXPECT_EQ(fake::Recorded().quitPosted, 0);
+}
+
+TEST_F(StartUpTest, DeviceAttemptsFallBackInOrder) {
+    struct Case {
+        int failing;
+        size_t attempts;
+        bool device;
+    };
+    const Case cases[] = {{0, 1, true}, {1, 2, true}, {2, 3, true},
+                          {3, 3, false}};
+    for (const Case& c : cases) {
+        fake::Reset();
+        fake::FailDeviceAttempts(c.failing);
+        CGameFrame frame;
+        frame.Construct();
+        const fake::Record& r = fake::Recorded();
+        ASSERT_EQ(r.deviceAttempts.size(), c.attempts) << c.failing;
+        EXPECT_EQ(r.deviceAttempts[0], plat::DEVICE_HARDWARE);
+        if (c.attempts > 1) {
+            EXPECT_EQ(r.deviceAttempts[1], plat::DEVICE_HARDWARE_SOFT_VERTEX);
+        }
+        if (c.attempts > 2) {
+            EXPECT_EQ(r.deviceAttempts[2], plat::DEVICE_REFERENCE);
+        }
+        EXPECT_EQ(frame.mpDevice != nullptr, c.device);
+        EXPECT_EQ(r.errorBoxes.empty(), c.device);
+    }
+}
+
+TEST_F(StartUpTest, NoDeviceShowsTheErrorAndRunsNoFrames) {
+    fake::FailDeviceAttempts(3);
+    EXPECT_NE(GameMain(), 0);
+    const fake::Record& r = fake::Recorded();
+    ASSERT_EQ(r.errorBoxes.size(), 1u);
+    EXPECT_EQ(r.errorBoxes[0],
+              "ERROR|DirectX9が初期化できません。\n未対応のパソコンと思われます。");
+    EXPECT_TRUE(r.graphicsReleased);
+    EXPECT_EQ(r.framesPresented, 0);
+    EXPECT_TRUE(r.textureLoads.empty());
+}
+
+TEST_F(StartUpTest, NoGraphicsShowsItsOwnError) {
+    fake::FailGraphics();
+    EXPECT_NE(GameMain(), 0);
+    ASSERT_EQ(fake::Recorded().errorBoxes.size(), 1u);
+    EXPECT_EQ(fake::Recorded().errorBoxes[0],
+              "ERROR|Direct3D の作成に失敗しました。");
+    EXPECT_TRUE(fake::Recorded().deviceAttempts.empty());
+}
+
+TEST_F(StartUpTest, NoWindowIsAnAssertion) {
+    EXPECT_DEATH(
+        {
+            fake::FailWindow();
+            CGameFrame frame;
+            frame.Construct();
+        },
+        "mpHwnd != nullptr");
+}
+
+TEST_F(StartUpTest, TexturesLoadInOrderAndEachIsReleasedOnceByItsOwner) {
+    {
+        auto frame = std::make_unique<CGameFrame>();
+        frame->Construct();
+        frame->LoadTextures();
+        const std::vector<std::string> expected = {
+            "Title.png",   "pTex.png",     "mapchip.png",  "stamp.png",
+            "field2.png",  "banner.png",   "Fade.png",     "stageSelect.png",
+            "No.png",      "RightKey.png", "LeftKey.png",  "UpKey.png",
+            "DownKey.png", "time.png",     "result.png"};
+        const auto& loads = fake::Recorded().textureLoads;
+        ASSERT_EQ(loads.size(), expected.size());
+        for (size_t i = 0; i < expected.size(); ++i)
+            EXPECT_EQ(loads[i], "GameResource v1.2/texture/" + expected[i]);
+        // Shared textures are the same handle for owner and borrower.
+        EXPECT_EQ(frame->mResult.mpBannerTexture, frame->mTitle.mpBannerTexture);
+        EXPECT_EQ(frame->mResult.mpDigitTexture, frame->mTimer.mpTexture);
+        EXPECT_EQ(frame->mStage.mpGameFrame, frame.get());
+        EXPECT_EQ(frame->mPlayer.mpGameFrame, frame.get());
+        EXPECT_EQ(frame->mTitle.mpGameFrame, frame.get());
+        EXPECT_EQ(frame->mStageSelect.mpGameFrame, frame.get());
+        EXPECT_EQ(frame->mResult.mpGameFrame, frame.get());
+    }
+    const fake::Record& r = fake::Recorded();
+    EXPECT_EQ(r.liveTextures, 0);
+    EXPECT_EQ(r.textureReleases.size(), 15u);
+    for (const auto& [path, count] : r.textureReleases)
+        EXPECT_EQ(count, 1) << path;
+    EXPECT_TRUE(r.spriteReleased);
+    EXPECT_TRUE(r.deviceReleased);
+}
+
+TEST_F(StartUpTest, RequestedTextureSizes) {
+    CGameFrame frame;
+    frame.Construct();
+    frame.LoadTextures();
+    EXPECT_EQ(frame.mTitle.mpBackTexture->width, 1280);
+    EXPECT_EQ(frame.mTitle.mpBackTexture->height, 720);
+    EXPECT_EQ(frame.mPlayer.mpTexture->width, 64);
+    EXPECT_EQ(frame.mPlayer.mpTexture->height, 192);
+    EXPECT_EQ(frame.mStage.mpMapChip->colourKey, 0xFFFFFFFFu);
+    EXPECT_EQ(frame.mStage.mpRightKey->colourKey, 0xFF000000u);
+    EXPECT_EQ(frame.mpFadeTexture->colourKey, 0u);
+}
+
+TEST_F(StartUpTest, AMissingSharedTextureLeavesBothHoldersEmpty) {
+    fake::FailTexture("banner.png");
+    {
+        CGameFrame frame;
+        frame.Construct();
+        frame.LoadTextures();
+        EXPECT_EQ(frame.mTitle.mpBannerTexture, nullptr);
+        EXPECT_EQ(frame.mResult.mpBannerTexture, nullptr);
+        RunFrame(frame);  // the game runs on without it
+        EXPECT_EQ(frame.mScene, SCENE_TITLE);
+    }
+    EXPECT_EQ(fake::Recorded().textureReleases.count(
+                  "GameResource v1.2/texture/banner.png"),
+              0u);
+    EXPECT_EQ(fake::Recorded().liveTextures, 0);
+}
+
+// ---- scene flow ----
+
+class SceneFlowTest : public GameTest {
+protected:
+    // Holds RETURN on the title until the tutorial has faded in.
+    void EnterTutorial() {
+        Hold({KEY_RETURN});
+        Step(FADE_OUT_UPDATES - 1 + FADE_IN_UPDATES);
+        ASSERT_EQ(game->mScene, SCENE_PLAY);
+        ASSERT_FALSE(game->mbFadeIn);
+    }
+    uint32_t OverlayColour() {
+        const auto draws = fake::DrawsOf("Fade.png");
+        EXPECT_EQ(draws.size(), 1u);
+        return draws.empty() ? 0 : draws.back().colour;
+    }
+};
+
+TEST_F(SceneFlowTest, FirstPictureIsTheTitleWithAClearOverlay) {
+    Step();
+    EXPECT_EQ(game->mScene, SCENE_TITLE);
+    EXPECT_EQ(OverlayColour(), AlphaColour(0));
+    EXPECT_EQ(fake::Recorded().lastClearColour, COLOUR_OPAQUE_BLACK);
+}
+
+TEST_F(SceneFlowTest, FadeOutTimingFromTheTitle) {
+    struct Expect {
+        int update;  // counted from the RETURN update, which is 1
+        int32_t scene;
+        int32_t alpha;
+        bool fadeOut, fadeIn;
+    };
+    const Expect table[] = {
+        {1, SCENE_TITLE, 3, true, false},
+        {2, SCENE_TITLE, 6, true, false},
+        {85, SCENE_TITLE, 255, true, false},
+        {86, SCENE_PLAY, 252, false, true},
+        {86 + 24, SCENE_PLAY, 180, false, true},
+        {86 + 84, SCENE_PLAY, 0, false, true},
+        {86 + 85, SCENE_PLAY, 0, false, false},
+    };
+    Hold({KEY_RETURN});
+    int update = 1;
+    for (const Expect& e : table) {
+        Step(e.update - update);
+        update = e.update;
+        EXPECT_EQ(game->mScene, e.scene) << "update " << e.update;
+        EXPECT_EQ(game->mFadeAlpha, e.alpha) << "update " << e.update;
+        EXPECT_EQ(game->mbFadeOut, e.fadeOut) << "update " << e.update;
+        EXPECT_EQ(game->mbFadeIn, e.fadeIn) << "update " << e.update;
+        EXPECT_EQ(OverlayColour(), AlphaColour(e.alpha));
+    }
+}
+
+TEST_F(SceneFlowTest, ReturnHeldThroughAFadeInCountsOnTheFirstUpdateAfter) {
+    // Title -> play -> (goal) -> result; RETURN held from the result's start.
+    EnterTutorial();
+    game->mStage.mbGoalReached = true;  // as the collision step would
+    Step();  // copied into mbGoal: the fade-out's first update
+    Step(FADE_OUT_UPDATES - 1);  // its last is the fade-in's first
+    ASSERT_EQ(game->mScene, SCENE_RESULT);
+    fake::SetKey(KEY_RETURN, true);
+    Step(FADE_IN_UPDATES - 2);  // alpha 0, fade-in still running
+    EXPECT_EQ(game->mFadeAlpha, 0);
+    EXPECT_TRUE(game->mbFadeIn);
+    EXPECT_FALSE(game->mbFadeOut);
+    Step();  // the fade-in ends in this update; RETURN was tested before
+    EXPECT_FALSE(game->mbFadeOut);
+    EXPECT_FALSE(game->mbFadeIn);
+    Step();
+    EXPECT_TRUE(game->mbFadeOut);
+    EXPECT_EQ(game->mFadeAlpha, 3);
+    fake::SetKey(KEY_RETURN, false);
+    Step(FADE_OUT_UPDATES - 1);
+    EXPECT_EQ(game->mScene, SCENE_SELECT);
+}
+
+TEST_F(SceneFlowTest, GoalLeadsToTheResultOneUpdateAfterTheHit) {
+    EnterTutorial();
+    game->mStage.mbGoalReached = true;
+    EXPECT_FALSE(game->mbFadeOut);
+    Step();
+    EXPECT_TRUE(game->mbGoal);
+    EXPECT_TRUE(game->mbFadeOut);
+    EXPECT_EQ(game->mFadeAlpha, 3);
+    Step(FADE_OUT_UPDATES - 1);
+    EXPECT_EQ(game->mScene, SCENE_RESULT);
+    EXPECT_EQ(game->mFadeAlpha, 252);
+}
+
+TEST_F(SceneFlowTest, AGoalDuringTheFadeInStillReachesTheResult) {
+    Hold({KEY_RETURN});
+    Step(FADE_OUT_UPDATES - 1 + 10);  // ten updates into the tutorial's fade-in
+    ASSERT_TRUE(game->mbFadeIn);
+    game->mStage.mbGoalReached = true;
+    Step(FADE_OUT_UPDATES);
+    EXPECT_EQ(game->mScene, SCENE_RESULT);
+}
+
+TEST_F(SceneFlowTest, SpaceInPlayGoesToTheSelectAtOnce) {
+    Hold({KEY_RETURN});
+    Step(FADE_OUT_UPDATES - 1 + 5);  // in the middle of the fade-in
+    ASSERT_TRUE(game->mbFadeIn);
+    Hold({KEY_SPACE});
+    EXPECT_EQ(game->mScene, SCENE_SELECT);
+    EXPECT_EQ(game->mFadeAlpha, 0);
+    EXPECT_FALSE(game->mbFadeIn);  // 0 - 3 ended it
+    EXPECT_EQ(OverlayColour(), AlphaColour(0));
+    // SPACE means nothing outside play.
+    Hold({KEY_SPACE});
+    EXPECT_EQ(game->mScene, SCENE_SELECT);
+}
+
+TEST_F(SceneFlowTest, SelectStartsTheChosenStage) {
+    EnterTutorial();
+    Hold({KEY_SPACE});
+    game->mStageSelect.mSelect = 4;
+    Hold({KEY_RETURN});
+    EXPECT_TRUE(game->mbFadeOut);
+    EXPECT_EQ(game->mStage.mStageNo, 4);
+    Step(FADE_OUT_UPDATES - 1);
+    EXPECT_EQ(game->mScene, SCENE_PLAY);
+}
+
+TEST_F(SceneFlowTest, KForcesTheTitleButARunningFadeOutStillEndsInPlay) {
+    EnterTutorial();
+    Hold({KEY_SPACE});
+    Hold({KEY_RETURN});  // a fade-out from the select towards stage 1
+    Step(10);
+    Hold({KEY_K});
+    EXPECT_EQ(game->mScene, SCENE_TITLE);
+    EXPECT_TRUE(game->mbFadeOut);
+    EXPECT_FALSE(game->mTitle.mbSoundStop);
+    const int32_t alpha = game->mFadeAlpha;
+    Step((255 - alpha) / 3 + 1);
+    EXPECT_EQ(game->mScene, SCENE_PLAY);
+    EXPECT_EQ(game->mStage.mStageNo, 1);
+}
+
+TEST_F(SceneFlowTest, KHeldKeepsTheTitleEvenAfterAFadeOutEnds) {
+    Hold({KEY_RETURN});
+    fake::SetKey(KEY_K, true);
+    Step(FADE_OUT_UPDATES - 1);
+    // The switch to play holds only until the next update's K.
+    EXPECT_EQ(game->mScene, SCENE_PLAY);
+    Step();
+    EXPECT_EQ(game->mScene, SCENE_TITLE);
+}
+
+TEST_F(SceneFlowTest, ReturnHeldRepeatsTheStageStartDuringTheFadeOut) {
+    fake::SetKey(KEY_RETURN, true);
+    Step(3);
+    EXPECT_TRUE(game->mbFadeOut);
+    EXPECT_EQ(game->mFadeAlpha, 9);
+    EXPECT_EQ(game->mStage.mStageNo, 0);
+}

@@ -1,0 +1,1 @@
+"""Content generators for the game's resource folder (textures, maps, sounds)."""

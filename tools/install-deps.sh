@@ -1,0 +1,36 @@
+#!/usr/bin/env bash
+# Installs the Debian packages the game and its tests need, once. Safe to run
+# again: it installs only what is missing and says what that is.
+set -euo pipefail
+
+packages=(
+  # build
+  g++ make cmake pkg-config
+  # the game
+  libsdl2-dev libsdl2-image-dev
+  # tests and benchmarks
+  googletest libgtest-dev libbenchmark-dev
+  # end-to-end tests in a real window
+  xvfb xdotool x11-apps x11-utils imagemagick libgl1-mesa-dri
+  # core X fonts for the Japanese start-up question
+  xfonts-kaname xfonts-shinonome xfonts-intl-japanese
+  xfonts-intl-japanese-big locales
+  # content generator
+  python3 python3-pil fonts-dejavu-core
+)
+packages+=(${KELDORAIN_EXTRA_PACKAGES:-})
+
+missing=()
+for p in "${packages[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
+    missing+=("$p")
+  fi
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+echo "Installing missing packages: ${missing[*]}"
+sudo=()
+[ "$(id -u)" -eq 0 ] || sudo=(sudo)
+export DEBIAN_FRONTEND=noninteractive
+"${sudo[@]}" apt-get update -qq
+"${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
