@@ -3,7 +3,7 @@
 #include <iconv.h>
 #include <stdlib.h>
 
-#include <cstdio>
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -277,6 +277,13 @@ protected:
         return hit;
     }
 
+    // The three flags a goal cell sets.
+    void ExpectGoalReached() {
+        EXPECT_TRUE(stage().mbGoalReached);
+        EXPECT_TRUE(player().mbOnGoal);
+        EXPECT_TRUE(frame->mTimer.mbStop);
+    }
+
     std::unique_ptr<CGameFrame> frame;
 };
 
@@ -368,9 +375,7 @@ TEST_F(StageFieldTest, AGoalFreezesTheFieldAndStopsTheTimer) {
     for (int update = 1; update <= 9; ++update) Walk(5.0f, 0.0f);
     ASSERT_FALSE(stage().mbGoalReached);
     EXPECT_FALSE(Walk(5.0f, 0.0f));
-    EXPECT_TRUE(stage().mbGoalReached);
-    EXPECT_TRUE(player().mbOnGoal);
-    EXPECT_TRUE(frame->mTimer.mbStop);
+    ExpectGoalReached();
     // Neither the player nor the scroll is touched, and the field stays.
     EXPECT_EQ(player().mPos.x, 640.0f);
     EXPECT_EQ(stage().mScrollX, 5.0f);
@@ -394,9 +399,7 @@ TEST_F(StageFieldTest, AWallAndAGoalInOneUpdateBothCount) {
         Put({{11 - wallRow, 11}}, TILE_GOAL);
         for (int update = 1; update <= 3; ++update) Walk(5.0f, 0.0f);
         EXPECT_TRUE(Walk(5.0f, 0.0f));
-        EXPECT_TRUE(stage().mbGoalReached);
-        EXPECT_TRUE(player().mbOnGoal);
-        EXPECT_TRUE(frame->mTimer.mbStop);
+        ExpectGoalReached();
         EXPECT_EQ(player().mPos.x, 643.0f);
         EXPECT_EQ(stage().mScrollX, 0.0f);
     }
@@ -442,8 +445,7 @@ TEST_F(StageFieldTest, APlayerInsideWalls) {
 
 bool EndsWith(const std::string& text, const std::string& suffix) {
     return text.size() >= suffix.size() &&
-           text.compare(text.size() - suffix.size(), suffix.size(), suffix) ==
-               0;
+           std::equal(suffix.rbegin(), suffix.rend(), text.rbegin());
 }
 
 plat::Vector2 Place(const fake::DrawRecord& draw) {
