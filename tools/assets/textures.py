@@ -79,11 +79,24 @@ def soft_sprite(mask, rgb, core=235, halo=70, blur=1.6, halo_blur=7):
     return img
 
 
+def shrunk_about_centre(mask, factor):
+    """The mask's picture made `factor` times smaller, still centred."""
+    size = mask.width
+    small = mask.resize((int(size * factor), int(size * factor)), Image.Resampling.LANCZOS)
+    out = Image.new("L", (size, size), 0)
+    out.paste(small, ((size - small.width) // 2, (size - small.height) // 2))
+    return out
+
+
 def stamp():
+    """Footprints are left at 1x and grow to 3.5x while they fade, so the
+    prints sit small in the middle of their squares with room for the halo."""
     img = P.canvas(256, 128)
-    ordinary = soft_sprite(footprint_pair_mask(128), STEP_BLUE)
+    ordinary = soft_sprite(shrunk_about_centre(footprint_pair_mask(128), 0.6), STEP_BLUE,
+                           blur=1.2, halo_blur=5)
     img.paste(ordinary, (0, 0))                  # centre (64, 64) of (0,0,130,128)
-    rare = soft_sprite(paw_mask(128), PAW_GOLD, core=245, halo=90)
+    rare = soft_sprite(shrunk_about_centre(paw_mask(128), 0.6), PAW_GOLD, core=245, halo=90,
+                       blur=1.2, halo_blur=5)
     img.paste(rare, (130, 0))                    # centre (64, 64) of (130,0,256,128)
     return img
 
@@ -106,7 +119,7 @@ def player_frame(frame):
 
     # feet: which one is forward depends on the frame
     if frame == 0:
-        feet = ((24, 25), (40, 25))
+        feet = ((25, 31), (39, 31))
         hands = ((14.5, 37), (49.5, 37))
         tail = 0
     elif frame == 1:
@@ -150,6 +163,11 @@ def player_frame(frame):
     E(32, 32.2, 7.4, 6.8, (78, 50, 30, 255))        # crown
     E(30, 30.6, 3.6, 2.6, (118, 80, 50, 255))       # highlight
     E(28.6, 29.6, 1.4, 1.0, (160, 118, 80, 255))
+    # the figure was laid out a little small: enlarge it about the frame's centre
+    zoom = 1.2
+    side = int(W / zoom)
+    lo = (W - side) // 2
+    img = img.crop((lo, lo, lo + side, lo + side))
     return P.shrink(img, (64, 64))
 
 
@@ -187,10 +205,6 @@ def wall_cell():
                     shade -= 22
                 light = 10 * (1 - (y / 63))       # light falls from the top
                 px[x, y] = tuple(max(0, min(235, int(b + n + shade + light))) for b in base) + (255,)
-    # a couple of hairline cracks
-    d = ImageDraw.Draw(img)
-    d.line((12, 6, 17, 14, 15, 22), fill=(46, 50, 66, 255), width=1)
-    d.line((44, 40, 48, 47, 53, 50), fill=(46, 50, 66, 255), width=1)
     return img
 
 
@@ -307,17 +321,20 @@ def digit_strip():
 
 
 def numbers():
+    """Stage numbers 1-6, all the same height, each squeezed into its rectangle."""
     img = P.canvas(475, 100)
-    for n, (x0, y0, x1, y1) in enumerate(NUMBER_RECTS, start=1):
-        w, h = x1 - x0, y1 - y0
-        # draw big, then fit into the rectangle with a small margin
+    glyphs = []
+    for n in range(1, 7):
         big = P.canvas(400, 400)
         P.fancy_text(big, (200, 200), str(n), P.font(P.SERIF_BOLD, 300), GOLD_HI, GOLD_LO,
                      outline=(40, 20, 6, 255), outline_width=14)
-        box = big.getbbox()
-        glyph = big.crop(box)
-        scale = min((w - 4) / glyph.width, (h - 6) / glyph.height)
-        gw, gh = max(1, int(glyph.width * scale)), max(1, int(glyph.height * scale))
+        glyphs.append(big.crop(big.getbbox()))
+    tallest = max(g.height for g in glyphs)
+    for glyph, (x0, y0, x1, y1) in zip(glyphs, NUMBER_RECTS):
+        w, h = x1 - x0, y1 - y0
+        scale = (h - 8) / tallest
+        gw = min(w - 4, int(glyph.width * scale))
+        gh = int(glyph.height * scale)
         glyph = glyph.convert("RGBa").resize((gw, gh), Image.Resampling.LANCZOS).convert("RGBA")
         cell = P.canvas(w, h)
         cell.alpha_composite(glyph, ((w - gw) // 2, (h - gh) // 2))
@@ -359,6 +376,8 @@ def vignette(img, strength=200):
 
 
 def ornament_line(img, cx, cy, half, gap, color=GOLD_LINE):
+    """Two gold rules with diamond ends either side of a centred text; `gap`
+    is half the text's width plus a margin."""
     d = ImageDraw.Draw(img)
     for sign in (-1, 1):
         x0 = cx + sign * gap
@@ -367,15 +386,27 @@ def ornament_line(img, cx, cy, half, gap, color=GOLD_LINE):
         d.polygon([(x0, cy - 5), (x0 + sign * 6, cy), (x0, cy + 5), (x0 - sign * 6, cy)], fill=color)
 
 
-def footprint_trail(img, points, rgb, alpha_from, alpha_to, size=72):
-    mask = footprint_pair_mask(128)
-    sprite = soft_sprite(mask, rgb)
-    n = len(points)
-    for i, (x, y, ang) in enumerate(points):
-        a = alpha_from + (alpha_to - alpha_from) * i / max(1, n - 1)
-        s = sprite.resize((size, size), Image.Resampling.LANCZOS).rotate(-ang, resample=Image.Resampling.BICUBIC)
-        s = P.multiply_alpha(s, Image.new("L", s.size, int(a)))
-        img.alpha_composite(s, (int(x - size / 2), int(y - size / 2)))
+def footprint_trail(img, start, end, bend, steps, rgb, alpha_from, alpha_to, size=100):
+    """Single prints, left and right in turn, along a gentle curve."""
+    sprites = [soft_sprite(shoe_mask(128, 4, 64, 64, mirror), rgb) for mirror in (False, True)]
+    (x0, y0), (x1, y1) = start, end
+    for i in range(steps):
+        t = i / max(1, steps - 1)
+        # quadratic curve bowed by `bend` pixels
+        mx, my = (x0 + x1) / 2 - (y1 - y0) * bend, (y0 + y1) / 2 + (x1 - x0) * bend
+        x = (1 - t) ** 2 * x0 + 2 * (1 - t) * t * mx + t * t * x1
+        y = (1 - t) ** 2 * y0 + 2 * (1 - t) * t * my + t * t * y1
+        dx = 2 * (1 - t) * (mx - x0) + 2 * t * (x1 - mx)
+        dy = 2 * (1 - t) * (my - y0) + 2 * t * (y1 - my)
+        ang = math.degrees(math.atan2(dx, -dy))      # 0 = walking up the picture
+        side = -1 if i % 2 == 0 else 1
+        n = math.hypot(dx, dy) or 1
+        px, py = x - side * 12 * dy / n, y + side * 12 * dx / n
+        spr = sprites[0 if side < 0 else 1].resize((size, size), Image.Resampling.LANCZOS)
+        spr = spr.rotate(-ang, resample=Image.Resampling.BICUBIC, expand=True)
+        a = alpha_from + (alpha_to - alpha_from) * t
+        spr = P.multiply_alpha(spr, Image.new("L", spr.size, int(a)))
+        img.alpha_composite(spr, (int(px - spr.width / 2), int(py - spr.height / 2)))
 
 
 def title():
@@ -388,22 +419,20 @@ def title():
     glow2 = P.soft_ellipse_mask(w, h, (470, 150, 810, 360), 60)
     img.alpha_composite(P.tint(glow2, (255, 170, 80, 70)))
     # footsteps walking in from the lower left towards the banner
-    trail = [(140 + 70 * i, 690 - 22 * i - (i % 2) * 6, 62) for i in range(4)]
-    footprint_trail(img, trail, STEP_BLUE, 40, 150, size=70)
-    trail2 = [(1140 - 70 * i, 690 - 22 * i - (i % 2) * 6, -62) for i in range(4)]
-    footprint_trail(img, trail2, STEP_BLUE, 40, 150, size=70)
+    footprint_trail(img, (40, 760), (320, 570), 0.15, 8, STEP_BLUE, 30, 190)
+    footprint_trail(img, (960, 570), (1240, 760), 0.15, 8, STEP_BLUE, 190, 30)
     # keep the banner's place calm: a soft dark band behind it
     band = P.soft_ellipse_mask(w, h, (330, 585, 950, 680), 18)
     img.alpha_composite(P.tint(band, (4, 4, 12, 200)))
     vignette(img, 170)
 
-    P.fancy_text(img, (640, 250), "KELDORAIN", P.font(P.SERIF_BOLD, 150), GOLD_HI, GOLD_LO,
+    P.fancy_text(img, (640, 250), "KELDORAIN", P.font(P.SERIF_BOLD, 136), GOLD_HI, GOLD_LO,
                  outline=(36, 18, 4, 255), outline_width=5, glow_color=(255, 170, 60, 150),
                  glow_radius=22, spacing=10, shadow=(6, 8, 6, (0, 0, 0, 200)))
     P.fancy_text(img, (640, 372), "a maze of fading footsteps", P.font(P.SERIF_ITALIC, 34),
                  (220, 230, 255, 255), (160, 180, 230, 255), outline_width=0, spacing=2,
                  shadow=(2, 2, 3, (0, 0, 0, 200)))
-    ornament_line(img, 640, 372, 150, 250)
+    ornament_line(img, 640, 372, 150, 285)
     hint = "ARROW KEYS walk  ·  SPACE stage select  ·  K title  ·  ESC quit"
     P.fancy_text(img, (640, 700), hint, P.font(P.SANS, 17), (150, 160, 190, 255), (130, 140, 170, 255),
                  outline_width=0)
@@ -425,12 +454,12 @@ def banner():
     md.rectangle((0, 5 * s, w * s, 6 * s), fill=255)
     md.rectangle((0, (h - 7) * s, w * s, (h - 6) * s), fill=255)
     P.fill_mask(img, m, lines)
-    P.fancy_text(img, (w * s // 2, h * s // 2 + 1), "PRESS ENTER", P.font(P.SANS_BOLD, 34 * s),
+    P.fancy_text(img, (w * s // 2, h * s // 2 + 1), "PRESS ENTER", P.font(P.SANS_BOLD, 30 * s),
                  (255, 246, 214, 255), (240, 196, 110, 255), outline=(40, 24, 6, 255),
                  outline_width=2 * s, glow_color=(255, 180, 70, 120), glow_radius=8 * s,
-                 spacing=8 * s)
+                 spacing=6 * s)
     d = ImageDraw.Draw(img)
-    for cx in (70 * s, (w - 70) * s):
+    for cx in (62 * s, (w - 62) * s):
         cy = h * s // 2
         r = 7 * s
         d.polygon([(cx, cy - r), (cx + r, cy), (cx, cy + r), (cx - r, cy)], fill=(236, 186, 96, 255))
@@ -494,7 +523,7 @@ def stage_select():
     P.fancy_text(img, (640, 322), "CHOOSE YOUR PATH", P.font(P.SERIF_BOLD, 44), GOLD_HI, GOLD_LO,
                  outline=(30, 16, 4, 255), outline_width=3, glow_color=(255, 160, 60, 90),
                  glow_radius=12, spacing=6)
-    ornament_line(img, 640, 322, 120, 300)
+    ornament_line(img, 640, 322, 110, 345)
     hint = "←  →  ↑  ↓  choose      ENTER  start      K  title"
     P.fancy_text(img, (640, 690), hint, P.font(P.SANS_BOLD, 20), (190, 200, 230, 255),
                  (150, 160, 200, 255), outline=(0, 0, 0, 255), outline_width=2, spacing=1)
@@ -541,7 +570,7 @@ def result():
                  glow_radius=18, spacing=8, shadow=(4, 6, 5, (0, 0, 0, 200)))
     P.fancy_text(img, (640, 225), "the door swings open", P.font(P.SERIF_ITALIC, 28),
                  (220, 226, 255, 255), (170, 184, 230, 255), outline_width=0, spacing=1)
-    ornament_line(img, 640, 225, 140, 200)
+    ornament_line(img, 640, 225, 140, 185)
 
     # the record panel; digits land on its right part (x 616..1192)
     panel = P.canvas(w, h)
@@ -555,10 +584,10 @@ def result():
                  outline=(4, 4, 16, 255), outline_width=3, spacing=4, anchor="rm")
     P.fancy_text(img, (592, 492), "STEPS", lab, (240, 240, 255, 255), (180, 196, 240, 255),
                  outline=(4, 4, 16, 255), outline_width=3, spacing=4, anchor="rm")
-    hourglass_icon(img, 360, 362, 0.9)
+    hourglass_icon(img, 352, 362, 0.9)
     prints = soft_sprite(footprint_pair_mask(128), STEP_BLUE)
     prints = prints.resize((76, 76), Image.Resampling.LANCZOS)
-    img.alpha_composite(prints, (322, 454))
+    img.alpha_composite(prints, (314, 454))
     # keep the banner's place calm
     band = P.soft_ellipse_mask(w, h, (330, 585, 950, 680), 18)
     img.alpha_composite(P.tint(band, (2, 2, 8, 170)))
