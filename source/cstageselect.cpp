@@ -37,6 +37,7 @@ constexpr CursorKey kCursorKeys[] = {
 
 bool IsStage(int32_t select) { return select >= 1 && select <= SELECT_STAGES; }
 
+// The selected number's alpha falls this much per update.
 constexpr int32_t BLINK_STEP = 3;
 
 }  // namespace
