@@ -591,6 +591,42 @@ TEST_F(StageDrawTest, AOneUpdateStartBlinksUpOnce) {
     EXPECT_EQ(Stage().mHintAlpha[3], 200);
 }
 
+TEST_F(StageDrawTest, InPlayAWallStopsTheFieldAndAGoalFreezesIt) {
+    Hold({plat::KEY_RETURN});
+    Step(85);
+    ASSERT_EQ(game->mScene, SCENE_PLAY);
+    CStage& stage = Stage();
+    CPlayer& player = game->mPlayer;
+    for (int32_t& tile : stage.mTile) tile = TILE_FLOOR;
+    const int wall = 5 * STAGE_COLUMNS + 11;  // 48 px right of the box
+    const int goal = 4 * STAGE_COLUMNS + 10;  // 24 px above it
+    stage.mTile[wall] = TILE_WALL;
+    stage.mTile[goal] = TILE_GOAL;
+    stage.LayOutTiles();
+
+    Hold({plat::KEY_RIGHT}, 9);
+    EXPECT_EQ(stage.mFieldPos.x, -45.0f);
+    Hold({plat::KEY_RIGHT});
+    EXPECT_EQ(stage.mFieldPos.x, -45.0f);
+    EXPECT_EQ(stage.mTileX[wall], 659.0f);
+    EXPECT_EQ(player.mPos.x, 643.0f);
+    EXPECT_EQ(player.mVelocity.x, 0.0f);
+    const auto cells = fake::DrawsOf("mapchip.png");  // the goal, the wall
+    ASSERT_EQ(cells.size(), 2u);
+    EXPECT_EQ(Place(cells[1]).x, 659.0f);
+
+    Hold({plat::KEY_UP}, 4);
+    EXPECT_EQ(stage.mFieldPos.y, 20.0f);
+    EXPECT_FALSE(stage.mbGoalReached);
+    Hold({plat::KEY_UP});
+    EXPECT_TRUE(stage.mbGoalReached);
+    EXPECT_TRUE(game->mTimer.mbStop);
+    Hold({plat::KEY_UP}, 3);
+    EXPECT_EQ(stage.mFieldPos.y, 20.0f);
+    EXPECT_EQ(stage.mTileY[goal], 276.0f);
+    EXPECT_EQ(player.mPos.y, 360.0f);
+}
+
 TEST(StageKeyHint, TheHintsBlinkInTurnAndRightForEver) {
     struct Expect {
         int calls;  // since construction
