@@ -25,6 +25,10 @@ public:
     int32_t Read(uint32_t wanted, uint8_t* destination, uint32_t* done);
     // Closes the file and frees the format block.
     void Close();
+    // One record per load; it owns its file and block until closed.
+    CWavReader() = default;
+    CWavReader(const CWavReader&) = delete;
+    CWavReader& operator=(const CWavReader&) = delete;
     ~CWavReader() { Close(); }
 
     plat::WaveFormat* mpFormat = nullptr;
