@@ -26,6 +26,7 @@ test: build
 
 assets: setup
 	/usr/bin/python3 tools/make_assets.py
+	/usr/bin/python3 tools/check_assets.py
 
 clean:
 	rm -rf build

@@ -63,4 +63,11 @@ public:
     CFootprint mFootprint[PLAYER_FOOTPRINTS];
     plat::Texture* mpFootprintTexture = nullptr;
     uint32_t mVariantSeed = 0;  // state of the footprint variant generator
+
+private:
+    void Walk(float dx, float dy, float angle);
+    void TakeStep();
+    void CountStep();
+    int32_t DrawVariant();
+    CFootprint* FirstFreeFootprint();
 };

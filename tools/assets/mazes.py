@@ -32,13 +32,17 @@ MAP_FILES = [
 # walk (in cells) the stage must at least ask for.  Seeds are tried in turn
 # from the first one until a maze is long enough, so the result is fixed.
 STAGES = {
-    1: dict(rooms=(8, 12), newest=0.90, halls=0, seed=101, min_path=70),
-    2: dict(rooms=(11, 16), newest=0.85, halls=0, seed=202, min_path=110),
-    3: dict(rooms=(15, 20), newest=0.80, halls=1, seed=303, min_path=150),
-    4: dict(rooms=(19, 25), newest=0.75, halls=2, seed=404, min_path=220),
-    5: dict(rooms=(25, 28), newest=0.70, halls=3, seed=505, min_path=280),
-    6: dict(rooms=(31, 31), newest=0.65, halls=4, seed=606, min_path=340),
+    1: dict(rooms=(8, 12), newest=0.90, halls=0, seed=101, min_path=70, hidden=False),
+    2: dict(rooms=(11, 16), newest=0.85, halls=0, seed=202, min_path=110, hidden=True),
+    3: dict(rooms=(15, 20), newest=0.80, halls=1, seed=303, min_path=150, hidden=True),
+    4: dict(rooms=(19, 25), newest=0.75, halls=2, seed=404, min_path=220, hidden=True),
+    5: dict(rooms=(25, 28), newest=0.70, halls=3, seed=505, min_path=280, hidden=True),
+    6: dict(rooms=(31, 31), newest=0.65, halls=4, seed=606, min_path=340, hidden=True),
 }
+
+# Cells on screen when a stage starts (the field's corner at the window's).
+FIRST_VIEW_ROWS = 12
+FIRST_VIEW_COLS = 20
 
 
 def blank():
@@ -101,7 +105,7 @@ def tutorial():
     return g
 
 
-def generated(rooms, newest, halls, seed):
+def generated(rooms, newest, halls, seed, hidden=False):
     rows, cols = rooms
     rng = XorShift32(seed)
     g = blank()
@@ -143,11 +147,14 @@ def generated(rooms, newest, halls, seed):
         carve_rect(g, 2 * hr + 1, 2 * hc + 1, 2 * hr + 3, 2 * hc + 3)
         placed += 1
 
-    # The goal: the farthest reachable dead end (ties: first in row order).
+    # The goal: the farthest reachable dead end (ties: first in row order),
+    # kept off the first screen when `hidden`.
     dist = distances(g)
     best = None
     for (r, c), d in sorted(dist.items()):
         if (r, c) in START_CELLS:
+            continue
+        if hidden and r < FIRST_VIEW_ROWS and c < FIRST_VIEW_COLS:
             continue
         open_sides = sum(g[nr][nc] != WALL for nr, nc in neighbours(r, c))
         if open_sides == 1 and (best is None or d > best[0]):
@@ -169,7 +176,7 @@ def stage_map(stage, at_least=0):
     p = STAGES[stage]
     need = max(p["min_path"], at_least)
     for attempt in range(1000):
-        g = generated(p["rooms"], p["newest"], p["halls"], p["seed"] + attempt)
+        g = generated(p["rooms"], p["newest"], p["halls"], p["seed"] + attempt, p["hidden"])
         if goal_distance(g) >= need:
             return g
     raise RuntimeError("no maze long enough for stage %d" % stage)

@@ -79,11 +79,24 @@ def soft_sprite(mask, rgb, core=235, halo=70, blur=1.6, halo_blur=7):
     return img
 
 
+def shrunk_about_centre(mask, factor):
+    """The mask's picture made `factor` times smaller, still centred."""
+    size = mask.width
+    small = mask.resize((int(size * factor), int(size * factor)), Image.Resampling.LANCZOS)
+    out = Image.new("L", (size, size), 0)
+    out.paste(small, ((size - small.width) // 2, (size - small.height) // 2))
+    return out
+
+
 def stamp():
+    """Footprints are left at 1x and grow to 3.5x while they fade, so the
+    prints sit small in the middle of their squares with room for the halo."""
     img = P.canvas(256, 128)
-    ordinary = soft_sprite(footprint_pair_mask(128), STEP_BLUE)
+    ordinary = soft_sprite(shrunk_about_centre(footprint_pair_mask(128), 0.6), STEP_BLUE,
+                           blur=1.2, halo_blur=5)
     img.paste(ordinary, (0, 0))                  # centre (64, 64) of (0,0,130,128)
-    rare = soft_sprite(paw_mask(128), PAW_GOLD, core=245, halo=90)
+    rare = soft_sprite(shrunk_about_centre(paw_mask(128), 0.6), PAW_GOLD, core=245, halo=90,
+                       blur=1.2, halo_blur=5)
     img.paste(rare, (130, 0))                    # centre (64, 64) of (130,0,256,128)
     return img
 
@@ -150,6 +163,11 @@ def player_frame(frame):
     E(32, 32.2, 7.4, 6.8, (78, 50, 30, 255))        # crown
     E(30, 30.6, 3.6, 2.6, (118, 80, 50, 255))       # highlight
     E(28.6, 29.6, 1.4, 1.0, (160, 118, 80, 255))
+    # the figure was laid out a little small: enlarge it about the frame's centre
+    zoom = 1.2
+    side = int(W / zoom)
+    lo = (W - side) // 2
+    img = img.crop((lo, lo, lo + side, lo + side))
     return P.shrink(img, (64, 64))
 
 
@@ -187,10 +205,6 @@ def wall_cell():
                     shade -= 22
                 light = 10 * (1 - (y / 63))       # light falls from the top
                 px[x, y] = tuple(max(0, min(235, int(b + n + shade + light))) for b in base) + (255,)
-    # a couple of hairline cracks
-    d = ImageDraw.Draw(img)
-    d.line((12, 6, 17, 14, 15, 22), fill=(46, 50, 66, 255), width=1)
-    d.line((44, 40, 48, 47, 53, 50), fill=(46, 50, 66, 255), width=1)
     return img
 
 
