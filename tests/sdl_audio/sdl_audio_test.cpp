@@ -188,6 +188,17 @@ TEST_F(DiskAudio, ASoundLoadedFromItsFileByTheGamePlaysItsBytes) {
     EXPECT_TRUE(runs[0] == ramp);
 }
 
+TEST_F(DiskAudio, EveryContentSoundIsInAFormatTheDevicePlays) {
+    CSound sound;
+    sound.Init(nullptr);  // a second device next to the test's own
+    // A buffer exists only for a format the device converts.
+    for (plat::SoundBuffer* b : {sound.mpTitle, sound.mpFootStep,
+                                 sound.mpOpenDoor, sound.mpCloseDoor,
+                                 sound.mpDoanobu})
+        EXPECT_NE(b, nullptr);
+    sound.Release();
+}
+
 TEST(NoAudioDevice, TheGameStartsSilentAndEveryCallIsHarmless) {
     setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
     CSound sound;

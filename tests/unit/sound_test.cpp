@@ -40,29 +40,38 @@ const SoundFile& File(const char* name) {
     throw std::logic_error(name);
 }
 
+// Runs `load` with `directory` as the working directory.
+template <typename Load>
+void Inside(const std::string& directory, Load load) {
+    char here[PATH_MAX];
+    ASSERT_NE(::getcwd(here, sizeof here), nullptr);
+    ASSERT_EQ(::chdir(directory.c_str()), 0);
+    load();
+    ASSERT_EQ(::chdir(here), 0);
+}
+
+std::string TempFolder(const std::string& name) {
+    const std::string path = ::testing::TempDir() + "keldorain_" + name + "_" +
+                             std::to_string(::getpid());
+    ::mkdir(path.c_str(), 0755);
+    return path;
+}
+
 // A working directory with "GameResource v1.2/sound/" holding the six files;
 // the game reads its sounds there and everything else where the tests run.
 class SoundFolder {
 public:
-    SoundFolder() {
-        mRoot = ::testing::TempDir() + "keldorain_sounds_" +
-                std::to_string(::getpid());
+    SoundFolder() : mRoot(TempFolder("sounds")) {
         const std::string sound = mRoot + "/GameResource v1.2/sound";
-        ::mkdir(mRoot.c_str(), 0755);
         ::mkdir((mRoot + "/GameResource v1.2").c_str(), 0755);
         ::mkdir(sound.c_str(), 0755);
         for (const SoundFile& f : kFiles)
             wav::WriteFile(sound + "/" + f.name,
                            wav::PcmWav(1, RATE, 8, DataOf(f)));
     }
-    // Runs `load` with the folder as the working directory.
     template <typename Load>
     void Inside(Load load) {
-        char here[PATH_MAX];
-        ASSERT_NE(::getcwd(here, sizeof here), nullptr);
-        ASSERT_EQ(::chdir(mRoot.c_str()), 0);
-        load();
-        ASSERT_EQ(::chdir(here), 0);
+        ::Inside(mRoot, load);
     }
 
 private:
@@ -119,7 +128,7 @@ TEST_F(SoundTable, MissingFilesOrNoDeviceLeaveHarmlessEmptySlots) {
     for (bool device : {true, false}) {
         fake::Reset();
         if (!device) fake::FailSoundDevice();
-        sound.Init(nullptr);  // no sound folder here
+        Inside(TempFolder("no_sounds"), [this] { sound.Init(nullptr); });
         EXPECT_EQ(sound.mpTitle, nullptr);
         EXPECT_EQ(sound.mpTitle3D, nullptr);
         EXPECT_EQ(sound.mpFootStep, nullptr);
@@ -181,6 +190,17 @@ TEST_F(SoundTable, TheFakeDeviceKeepsThePlayRules) {
     fake::AdvanceSoundClock(1000);
     EXPECT_FALSE(fake::SoundPlaying(door));
     EXPECT_EQ(fake::SoundPosition(door), 0u) << "rewound at its end";
+}
+
+TEST(ContentSounds, AllSixLoadWhole) {
+    fake::Reset();
+    CSound sound;
+    sound.Init(nullptr);  // the game's own folder
+    for (SoundBuffer* b : {sound.mpTitle, sound.mpFootStep, sound.mpOpenDoor,
+                           sound.mpCloseDoor, sound.mpDoanobu})
+        EXPECT_FALSE(fake::SoundBytes(b).empty());
+    EXPECT_EQ(fake::LiveSoundBuffers(), 1 + 6);
+    sound.Release();
 }
 
 // ---- the game's play sites ----
@@ -288,9 +308,7 @@ TEST_F(GameSoundTest, AFootstepSoundsOnThe25thMovingUpdate) {
     Run(100);
     SoundBuffer* step = Sound(&CSound::mpFootStep);
     fake::SetKey(KEY_LEFT, true);
-    Run();
-    if (game->mPlayer.mStride == 0.0f) GTEST_SKIP() << "the player stands still";
-    EXPECT_EQ(UpdateThatPlays(step, 30) + 1, 25);
+    EXPECT_EQ(UpdateThatPlays(step, 30), 25);
     EXPECT_EQ(UpdateThatPlays(step, 30), 25) << "and every 25th after";
     fake::SetKey(KEY_LEFT, false);
 }
@@ -298,7 +316,6 @@ TEST_F(GameSoundTest, AFootstepSoundsOnThe25thMovingUpdate) {
 TEST_F(GameSoundTest, TheTitleSoundStoppedByReturnGoesOnWhereItStoppedAfterK) {
     SoundBuffer* title = Sound(&CSound::mpTitle);
     Run(30);
-    if (PlaysOf(title) == 0) GTEST_SKIP() << "the title plays no music";
     ASSERT_TRUE(fake::SoundPlaying(title));
     RunHolding({KEY_RETURN});  // stopped in the update that starts the stage
     EXPECT_FALSE(fake::SoundPlaying(title));
