@@ -5,7 +5,7 @@ JOBS ?= $(shell nproc)
 # CI treats warnings as errors.
 WERROR := $(if $(CI),ON,OFF)
 
-.PHONY: all setup configure build run test assets clean
+.PHONY: all setup configure build run test asan assets clean
 
 all: build
 
@@ -21,12 +21,19 @@ build: configure
 run: build
 	./build/keldorain
 
-test: build
+# The tests twice: as built, then under the address and undefined-behaviour
+# sanitizers, where any finding fails the run.
+test: build asan
 	ctest --preset $(PRESET) -j $(JOBS)
+	ctest --preset asan -j $(JOBS)
+
+asan: setup
+	@cmake --preset asan -DKELDORAIN_WERROR=$(WERROR) >/dev/null
+	@cmake --build --preset asan -j $(JOBS)
 
 assets: setup
 	/usr/bin/python3 tools/make_assets.py
 	/usr/bin/python3 tools/check_assets.py
 
 clean:
-	rm -rf build
+	rm -rf build build-asan
