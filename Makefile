@@ -5,7 +5,7 @@ JOBS ?= $(shell nproc)
 # CI treats warnings as errors.
 WERROR := $(if $(CI),ON,OFF)
 
-.PHONY: all setup configure build run test asan assets clean
+.PHONY: all setup configure build run test asan soak assets clean
 
 all: build
 
@@ -30,6 +30,11 @@ test: build asan
 asan: setup
 	@cmake --preset asan -DKELDORAIN_WERROR=$(WERROR) >/dev/null
 	@cmake --build --preset asan -j $(JOBS)
+
+# Ten million updates (about 46 hours of play) on the fake platform.
+SOAK_UPDATES ?= 10000000
+soak: build
+	./build/tests/keldorain_soak $(SOAK_UPDATES)
 
 assets: setup
 	/usr/bin/python3 tools/make_assets.py
