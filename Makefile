@@ -5,7 +5,7 @@ JOBS ?= $(shell nproc)
 # CI treats warnings as errors.
 WERROR := $(if $(CI),ON,OFF)
 
-.PHONY: all setup configure build run test asan soak assets clean
+.PHONY: all setup configure build run test asan soak fuzz assets clean
 
 all: build
 
@@ -36,9 +36,18 @@ SOAK_UPDATES ?= 10000000
 soak: build
 	./build/tests/keldorain_soak $(SOAK_UPDATES)
 
+# Each loader's fuzz target for FUZZ_SECONDS; inputs that break one are kept
+# in build-fuzz/artifacts/ (copy them into tests/fuzz/<target>/regressions/).
+FUZZ_SECONDS ?= 60
+FUZZ_TARGETS := map wav
+fuzz: setup
+	@cmake --preset fuzz >/dev/null
+	@cmake --build --preset fuzz -j $(JOBS) --target $(FUZZ_TARGETS:%=keldorain_fuzz_%)
+	@bash tests/fuzz/run_fuzz.sh $(FUZZ_SECONDS) $(FUZZ_TARGETS)
+
 assets: setup
 	/usr/bin/python3 tools/make_assets.py
 	/usr/bin/python3 tools/check_assets.py
 
 clean:
-	rm -rf build build-asan
+	rm -rf build build-asan build-fuzz
