@@ -108,9 +108,10 @@ QuietStdout::~QuietStdout() {
     close(mSaved);
 }
 
-ScriptedGame::ScriptedGame() {
+ScriptedGame::ScriptedGame(void (*breakMachine)()) {
     fake::Reset();
     fake::SetClock(REPLAY_CLOCK);
+    if (breakMachine != nullptr) breakMachine();
     mGame = std::make_unique<CGameFrame>();
     mGame->Construct();
     mGame->LoadTextures();

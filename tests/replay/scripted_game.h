@@ -41,9 +41,10 @@ private:
 
 class ScriptedGame {
 public:
-    // A fresh machine with a fixed clock, and a game built and loaded on it
-    // the way the program does it (content from the working directory).
-    ScriptedGame();
+    // A fresh machine with a fixed clock, made faulty by `breakMachine` if
+    // given, and a game built and loaded on it the way the program does it
+    // (content from the working directory).
+    explicit ScriptedGame(void (*breakMachine)() = nullptr);
     ~ScriptedGame();
 
     // Runs one update and picture with exactly `keys` held.
