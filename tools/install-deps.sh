@@ -15,6 +15,8 @@ packages=(
   # core X fonts for the Japanese start-up question
   xfonts-kaname xfonts-shinonome xfonts-intl-japanese
   xfonts-intl-japanese-big locales
+  # fuzzing (make fuzz) and the leak run (make leakcheck)
+  clang-14 libclang-rt-14-dev valgrind
   # content generator
   python3 python3-pil fonts-dejavu-core
 )
