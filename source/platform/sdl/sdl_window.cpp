@@ -1,0 +1,97 @@
+// The game window and the two boxes, on SDL's video subsystem.
+#include <cstdio>
+#include <cstdlib>
+#include <initializer_list>
+
+#include "platform/pvideo.h"
+#include "sdl_backend.h"
+
+namespace plat {
+namespace {
+
+// Exit status when there is no display to open a window on.
+constexpr int EXIT_NO_DISPLAY = 2;
+
+constexpr int BUTTON_NO = 0;
+constexpr int BUTTON_YES = 1;
+
+Window gWindow;
+
+}  // namespace
+
+Window* CreateGameWindow(const char* className, int32_t width,
+                         int32_t height) {
+    // The boxes need the video subsystem too, and without a display nothing
+    // of the game can be shown: say so once and end.
+    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+        std::fprintf(stderr, "KELDORAIN needs a graphical display: %s\n",
+                     SDL_GetError());
+        std::exit(EXIT_NO_DISPLAY);
+    }
+    std::atexit(SDL_Quit);
+
+    // Hidden until shown, so the question comes before any picture. Made
+    // for OpenGL at once where it can be: SDL would otherwise re-create the
+    // window for its OpenGL renderer and lose the window's place.
+    const Uint32 flags = SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE;
+    for (Uint32 extra : {Uint32{SDL_WINDOW_OPENGL}, Uint32{0}}) {
+        gWindow.window =
+            SDL_CreateWindow(className, SDL_WINDOWPOS_UNDEFINED,
+                             SDL_WINDOWPOS_UNDEFINED, width, height,
+                             flags | extra);
+        if (gWindow.window != nullptr) return &gWindow;
+    }
+    return nullptr;
+}
+
+void ShowGameWindow(Window* window) {
+    if (window == nullptr) return;
+    SDL_ShowWindow(window->window);
+    SDL_RaiseWindow(window->window);
+}
+
+bool AskYesNo(const char* caption, const char* text) {
+    const SDL_MessageBoxButtonData buttons[] = {
+        {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, BUTTON_YES, "Yes"},
+        {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, BUTTON_NO, "No"},
+    };
+    const SDL_MessageBoxData box = {
+        SDL_MESSAGEBOX_INFORMATION | SDL_MESSAGEBOX_BUTTONS_LEFT_TO_RIGHT,
+        nullptr,
+        caption,
+        text,
+        SDL_arraysize(buttons),
+        buttons,
+        nullptr,
+    };
+    int answer = BUTTON_NO;
+    // A box that cannot be shown, or is closed without an answer, is a No:
+    // the window is the safer choice.
+    if (SDL_ShowMessageBox(&box, &answer) != 0) return false;
+    return answer == BUTTON_YES;
+}
+
+void ShowErrorBox(const char* caption, const char* text) {
+    if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, caption, text,
+                                 nullptr) != 0) {
+        std::fprintf(stderr, "%s: %s\n", caption, text);
+    }
+}
+
+void HideCursor() { SDL_ShowCursor(SDL_DISABLE); }
+
+void PlaceWindow(Window* window, int32_t x, int32_t y, int32_t clientWidth,
+                 int32_t clientHeight) {
+    if (window == nullptr) return;
+    SDL_SetWindowSize(window->window, clientWidth, clientHeight);
+    // SDL places the client area; the corner asked for is the frame's.
+    int top = 0, left = 0;
+    if (SDL_GetWindowBordersSize(window->window, &top, &left, nullptr,
+                                 nullptr) != 0) {
+        top = left = 0;
+    }
+    SDL_SetWindowPosition(window->window, x + left, y + top);
+    SDL_ShowWindow(window->window);
+}
+
+}  // namespace plat
