@@ -4,10 +4,14 @@
 
 #include <cstdint>
 
+#include "digitstrip.h"
 #include "platform/pmatrix.h"
 #include "platform/pvideo.h"
 
 class CGameFrame;
+
+// The step count's fixed cells, thousands to units.
+constexpr int32_t RESULT_STEP_CELLS = 4;
 
 class CResult {
 public:
@@ -22,9 +26,15 @@ public:
     plat::Matrix mBannerMat = {};
     int32_t mBannerAlpha = 255;
     plat::Texture* mpDigitTexture = nullptr;  // borrowed from the timer
-    plat::Matrix mTimeCell[8] = {};
-    plat::Matrix mStepCell[4] = {};
-    int32_t mTimeDigit[6] = {};
+    plat::Matrix mTimeCell[TIME_CELLS] = {};
+    plat::Matrix mStepCell[RESULT_STEP_CELLS] = {};
+    int32_t mTimeDigit[TIME_DIGITS] = {};
     int32_t mStepDigit[5] = {};  // ten-thousands first
     CGameFrame* mpGameFrame = nullptr;
+    // Left of the four step cells, drawn from 10000 steps on.
+    plat::Matrix mTenThousandCell = {};
+
+private:
+    void CopyDigits();
+    void PlaceSprites();
 };

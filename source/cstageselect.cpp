@@ -1,9 +1,94 @@
 #include "cstageselect.h"
 
 #include "cgameframe.h"
+#include "colour.h"
+#include "platform/psound.h"
+#include "screensprite.h"
 
-void CStageSelect::Update() {}
-void CStageSelect::Draw(plat::Sprite*) {}
+namespace {
+
+// The stage numbers 1 to 6: where each is cut from No.png and where it
+// stands, upper row 1 2 3, lower row 4 5 6.
+struct NumberSprite {
+    plat::Rect source;
+    float x, y;
+};
+constexpr NumberSprite kNumbers[SELECT_STAGES] = {
+    {{0, 0, 50, 100}, 300.0f, 50.0f},    {{50, 0, 114, 100}, 615.0f, 50.0f},
+    {{115, 0, 205, 100}, 920.0f, 50.0f}, {{205, 0, 295, 100}, 280.0f, 410.0f},
+    {{295, 0, 385, 100}, 600.0f, 410.0f}, {{385, 0, 475, 100}, 920.0f, 410.0f},
+};
+
+// A cursor key. UP and DOWN change rows and act on every update they are
+// held, but only while the row they lead to exists. RIGHT and LEFT walk
+// 1 to 6 in reading order once per press, and answer with the sound even
+// when the cursor is already at the end.
+struct CursorKey {
+    int32_t key;
+    int32_t step;
+    bool CStageSelect::*latch;  // null: no latch
+};
+constexpr CursorKey kCursorKeys[] = {
+    {plat::KEY_UP, -3, nullptr},
+    {plat::KEY_DOWN, +3, nullptr},
+    {plat::KEY_RIGHT, +1, &CStageSelect::mbRightHeld},
+    {plat::KEY_LEFT, -1, &CStageSelect::mbLeftHeld},
+};
+
+bool IsStage(int32_t select) { return select >= 1 && select <= SELECT_STAGES; }
+
+// The selected number's alpha falls this much per update.
+constexpr int32_t BLINK_STEP = 3;
+
+}  // namespace
+
+void CStageSelect::Update() {
+    plat::MatrixTranslation(&mBackMat, 0.0f, 0.0f, 0.0f);
+    for (int32_t i = 0; i < SELECT_STAGES; ++i)
+        plat::MatrixTranslation(&mNumberMat[i], kNumbers[i].x, kNumbers[i].y,
+                                0.0f);
+    MoveCursor();
+    Blink();
+}
+
+void CStageSelect::MoveCursor() {
+    // One key after the other, each from where the one before left it.
+    for (const CursorKey& key : kCursorKeys) {
+        const bool down = plat::IsKeyDown(key.key);
+        const int32_t target = mSelect + key.step;
+        if (key.latch == nullptr) {
+            if (!down || !IsStage(target)) continue;
+            mSelect = target;
+        } else {
+            bool& held = this->*key.latch;
+            if (!down) held = false;
+            if (!down || held) continue;
+            held = true;
+            if (IsStage(target)) mSelect = target;
+        }
+        plat::SoundPlay(mpGameFrame->mSound.mpDoanobu);
+    }
+}
+
+void CStageSelect::Blink() {
+    // The selected number fades; the ones a single press away from it stand
+    // opaque, so the number the cursor just left is whole again.
+    const int32_t selected = mSelect - 1;
+    mNumberAlpha[selected] = (mNumberAlpha[selected] + 256 - BLINK_STEP) % 256;
+    for (int32_t stage = 1; stage <= SELECT_STAGES; ++stage) {
+        if (stage == mSelect) continue;
+        for (const CursorKey& key : kCursorKeys)
+            if (stage + key.step == mSelect) mNumberAlpha[stage - 1] = 255;
+    }
+}
+
+void CStageSelect::Draw(plat::Sprite* sprite) {
+    DrawScreenSprite(sprite, mBackMat, mpBackTexture, SCREEN_PICTURE_SOURCE,
+                     COLOUR_OPAQUE_WHITE);
+    for (int32_t i = 0; i < SELECT_STAGES; ++i)
+        DrawScreenSprite(sprite, mNumberMat[i], mpNumberTexture,
+                         kNumbers[i].source, AlphaColour(mNumberAlpha[i]));
+}
 
 void CStageSelect::Release() {
     plat::ReleaseTexture(mpBackTexture);

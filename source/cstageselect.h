@@ -8,6 +8,8 @@
 
 class CGameFrame;
 
+constexpr int32_t SELECT_STAGES = 6;
+
 class CStageSelect {
 public:
     void Update();
@@ -19,9 +21,14 @@ public:
     plat::Texture* mpBackTexture = nullptr;
     plat::Matrix mBackMat = {};
     plat::Texture* mpNumberTexture = nullptr;
-    plat::Matrix mNumberMat[6] = {};
+    plat::Matrix mNumberMat[SELECT_STAGES] = {};
     bool mbRightHeld = false;
     bool mbLeftHeld = false;
-    int32_t mNumberAlpha[6] = {255, 255, 255, 255, 255, 255};
+    // Kept 0..255: only the low eight bits are ever drawn.
+    int32_t mNumberAlpha[SELECT_STAGES] = {255, 255, 255, 255, 255, 255};
     CGameFrame* mpGameFrame = nullptr;
+
+private:
+    void MoveCursor();
+    void Blink();
 };

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 
+#include "digitstrip.h"
 #include "platform/pmatrix.h"
 #include "platform/pvideo.h"
 
@@ -16,6 +17,8 @@ public:
     void Draw(plat::Sprite* sprite);
     // Teardown: the digit texture.
     void Release();
+    // The six digits in display order, tens of hours first.
+    void Digits(int32_t (&out)[TIME_DIGITS]) const;
 
     bool mbStop = false;
     plat::Texture* mpTexture = nullptr;
@@ -27,4 +30,7 @@ public:
     int32_t mMinuteOne = 0;
     int32_t mSecondTen = 0;
     int32_t mSecondOne = 0;
+
+private:
+    bool AtLastSecond() const;
 };
