@@ -124,3 +124,95 @@ differing_pixels() {
 # show the value they saw.
 at_most() { echo "    saw $1, at most $2"; [ "$1" -le "$2" ]; }
 at_least() { echo "    saw $1, at least $2"; [ "$1" -ge "$2" ]; }
+
+# ---- the game ----
+GAME_PID=
+GAME_ORIGIN_X=0
+GAME_ORIGIN_Y=0
+
+# start_game <program> <content folder>: runs the game in a fresh working
+# directory that holds the content, its sound going to a file.
+start_game() {
+    mkdir -p "$E2E_WORK/run"
+    ln -s "$2" "$E2E_WORK/run/GameResource v1.2"
+    (
+        cd "$E2E_WORK/run" &&
+            LC_ALL=C.UTF-8 SDL_AUDIODRIVER=disk \
+                SDL_DISKAUDIOFILE="$E2E_WORK/audio.raw" \
+                exec "$1" >"$E2E_WORK/game.out" 2>"$E2E_WORK/game.err"
+    ) &
+    GAME_PID=$!
+    E2E_PIDS+=("$GAME_PID")
+}
+
+# Escape on the start-up question: a window, not full screen.
+answer_no_to_the_question() {
+    if ! wait_for 15 has_window "確認"; then
+        e2e_fail "the start-up question appeared"
+        e2e_finish
+    fi
+    e2e_pass "the start-up question appeared"
+    xdotool key --window "$(window_id "確認")" Escape
+    wait_for 10 has_window KELDORAIN || e2e_fail "the game window appeared"
+    wait_for 10 sh -c "! xwininfo -root -tree | grep -qF '\"確認\": '"
+    read -r GAME_ORIGIN_X GAME_ORIGIN_Y < <(window_origin \
+        "$(window_id KELDORAIN)")
+}
+
+window_is_placed_at_50_50() {
+    local geometry
+    geometry=$(xwininfo -id "$(window_id KELDORAIN)" |
+        awk '/Absolute upper-left X/ { x = $NF } /Absolute upper-left Y/ {
+            y = $NF } /Width:/ { w = $NF } /Height:/ { h = $NF }
+            END { print x, y, w, h }')
+    echo "    saw $geometry"
+    [ "$geometry" = "50 50 1280 720" ]
+}
+
+# game_crop <shot> <w> <h> <x> <y> <out>: a region in game coordinates.
+game_crop() {
+    crop "$E2E_WORK/$1.png" "$2" "$3" $((GAME_ORIGIN_X + $4)) \
+        $((GAME_ORIGIN_Y + $5)) "$E2E_WORK/$6.png"
+}
+
+# Per mille of a game region's pixels that are nearly white.
+game_white_permille() {
+    /usr/bin/convert "$E2E_WORK/$1.png" -crop "$2x$3+$((GAME_ORIGIN_X + \
+        $4))+$((GAME_ORIGIN_Y + $5))" +repage -colorspace gray \
+        -threshold 80% -format '%[fx:int(1000*mean+0.5)]' info:
+}
+
+# picture_lit <w> <h> <x> <y>: the game region shows something now.
+picture_lit() {
+    shot probe-lit
+    [ "$(region_lit_percent "$E2E_WORK/probe-lit.png" "$1" "$2" \
+        $((GAME_ORIGIN_X + $3)) $((GAME_ORIGIN_Y + $4)))" -gt 20 ]
+}
+
+game_ended() { ! kill -0 "$GAME_PID" 2>/dev/null; }
+
+game_status() {
+    local status=0
+    wait "$GAME_PID" || status=$?
+    echo "$status"
+}
+
+# "OK" on a line of its own, then rows of cell digits.
+map_trace_printed() {
+    awk 'prev == "OK" && /^[0-9]+$/ { found = 1 } { prev = $0 }
+        END { exit !found }' "$E2E_WORK/game.out"
+}
+
+audio_captured() {
+    [ -s "$E2E_WORK/audio.raw" ] &&
+        [ "$(head -c 4000000 "$E2E_WORK/audio.raw" | tr -d '\0' | head -c 1 |
+            wc -c)" -eq 1 ]
+}
+
+# SDL's disk driver announces itself; anything else is a fault.
+no_errors_reported() {
+    local other
+    other=$(grep -v "disk i/o audio driver\|Writing to file" \
+        "$E2E_WORK/game.err")
+    [ -z "$other" ] || { echo "    saw: $other"; return 1; }
+}

@@ -6,7 +6,7 @@
 # "close" allows the few off-by-one texels of SDL's software renderer in the
 # turned cell, which it draws as geometry.
 source "$(dirname "$0")/e2e_lib.sh"
-probe=$1
+probe=$(realpath "$1")
 mode=${2:-exact}
 
 e2e_start_xvfb

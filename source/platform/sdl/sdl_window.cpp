@@ -17,18 +17,41 @@ constexpr int BUTTON_YES = 1;
 
 Window gWindow;
 
+[[noreturn]] void NoDisplay(const char* why) {
+    std::fprintf(stderr, "KELDORAIN needs a graphical display: %s\n", why);
+    std::exit(EXIT_NO_DISPLAY);
+}
+
+// SDL falls back to drivers that show nothing (and may hang in its boxes);
+// they count as a display only when asked for by name.
+bool DriverShowsNothing() {
+    if (SDL_getenv("SDL_VIDEODRIVER") != nullptr) return false;
+    const char* driver = SDL_GetCurrentVideoDriver();
+    return driver == nullptr || SDL_strcmp(driver, "offscreen") == 0 ||
+           SDL_strcmp(driver, "dummy") == 0;
+}
+
 }  // namespace
 
 Window* CreateGameWindow(const char* className, int32_t width,
                          int32_t height) {
     // The boxes need the video subsystem too, and without a display nothing
-    // of the game can be shown: say so once and end.
+    // of the game can be shown: say so once and end. Looking for Wayland
+    // without its variables would print a complaint of its own first.
+    if (SDL_getenv("SDL_VIDEODRIVER") == nullptr &&
+        SDL_getenv("DISPLAY") == nullptr &&
+        SDL_getenv("WAYLAND_DISPLAY") == nullptr) {
+        NoDisplay("neither DISPLAY nor WAYLAND_DISPLAY is set");
+    }
+    const bool x11Only = SDL_getenv("SDL_VIDEODRIVER") == nullptr &&
+                         SDL_getenv("WAYLAND_DISPLAY") == nullptr;
+    if (x11Only) SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-        std::fprintf(stderr, "KELDORAIN needs a graphical display: %s\n",
-                     SDL_GetError());
-        std::exit(EXIT_NO_DISPLAY);
+        NoDisplay(x11Only ? "the X display named in DISPLAY does not answer"
+                          : SDL_GetError());
     }
     std::atexit(SDL_Quit);
+    if (DriverShowsNothing()) NoDisplay("no window system answered");
 
     // Hidden until shown, so the question comes before any picture. Made
     // for OpenGL at once where it can be: SDL would otherwise re-create the
