@@ -6,13 +6,24 @@ E2E_PIDS=()
 E2E_FAILED=0
 E2E_WORK=$(mktemp -d "${TMPDIR:-/tmp}/keldorain-e2e.XXXXXX")
 
-e2e_cleanup() {
-    local pid
-    for pid in "${E2E_PIDS[@]}"; do
-        kill "$pid" 2>/dev/null
+# Stops a process we started: politely, then for certain.
+e2e_stop() {
+    kill "$1" 2>/dev/null || { wait "$1" 2>/dev/null; return; }
+    local i
+    for i in $(seq 50); do
+        kill -0 "$1" 2>/dev/null || break
+        sleep 0.1
     done
-    for pid in "${E2E_PIDS[@]}"; do
-        wait "$pid" 2>/dev/null
+    kill -KILL "$1" 2>/dev/null
+    wait "$1" 2>/dev/null
+}
+
+# Last started first: a client that loses its X server on the way out may
+# hang in its exit handlers.
+e2e_cleanup() {
+    local i
+    for ((i = ${#E2E_PIDS[@]} - 1; i >= 0; i--)); do
+        e2e_stop "${E2E_PIDS[i]}"
     done
     if [ "$E2E_FAILED" -eq 0 ] && [ -z "${E2E_KEEP:-}" ]; then
         rm -rf "$E2E_WORK"
@@ -146,13 +157,18 @@ start_game() {
 }
 
 # Escape on the start-up question: a window, not full screen.
-answer_no_to_the_question() {
+answer_no_to_the_question() { answer_the_question Escape; }
+
+# Return on the start-up question: full screen.
+answer_yes_to_the_question() { answer_the_question Return; }
+
+answer_the_question() {
     if ! wait_for 15 has_window "確認"; then
         e2e_fail "the start-up question appeared"
         e2e_finish
     fi
     e2e_pass "the start-up question appeared"
-    xdotool key --window "$(window_id "確認")" Escape
+    xdotool key --window "$(window_id "確認")" "$1"
     wait_for 10 has_window KELDORAIN || e2e_fail "the game window appeared"
     wait_for 10 sh -c "! xwininfo -root -tree | grep -qF '\"確認\": '"
     read -r GAME_ORIGIN_X GAME_ORIGIN_Y < <(window_origin \

@@ -40,12 +40,15 @@ if(TARGET keldorain)
                    $<TARGET_FILE:keldorain_pixel_probe> close)
   set_tests_properties(e2e_pixel_close_software_renderer PROPERTIES
                        ENVIRONMENT SDL_RENDER_DRIVER=software)
+  add_test(NAME e2e_fullscreen
+           COMMAND bash ${E2E}/fullscreen.sh $<TARGET_FILE:keldorain>
+                   ${CMAKE_SOURCE_DIR})
   add_test(NAME e2e_no_display
            COMMAND bash ${E2E}/no_display.sh $<TARGET_FILE:keldorain>)
 
   # Timing-sensitive: one X server and one game at a time.
   set_tests_properties(e2e_game_flow e2e_game_flow_software_renderer
-                       e2e_window_close e2e_pixel_exact
+                       e2e_window_close e2e_fullscreen e2e_pixel_exact
                        e2e_pixel_close_software_renderer e2e_no_display
                        PROPERTIES LABELS e2e RESOURCE_LOCK x_display
                        TIMEOUT 120)

@@ -71,6 +71,19 @@ void ChoosePacing(Device& device, bool vsync) {
     }
 }
 
+// Desktop full screen. Without a window manager nobody resizes the window
+// for SDL, so it is first laid over the whole display by hand.
+void CoverTheDesktop(SDL_Window* window) {
+    SDL_Rect desktop{};
+    if (SDL_GetDisplayBounds(SDL_GetWindowDisplayIndex(window), &desktop) ==
+        0) {
+        SDL_SetWindowBordered(window, SDL_FALSE);
+        SDL_SetWindowPosition(window, desktop.x, desktop.y);
+        SDL_SetWindowSize(window, desktop.w, desktop.h);
+    }
+    SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN_DESKTOP);
+}
+
 }  // namespace
 
 Graphics* CreateGraphics() {
@@ -83,9 +96,7 @@ Graphics* CreateGraphics() {
 Device* CreateDevice(Graphics* graphics, Window* window, DeviceKind kind,
                      const DeviceParams& params) {
     if (graphics == nullptr || window == nullptr) return nullptr;
-    if (params.fullScreen) {
-        SDL_SetWindowFullscreen(window->window, SDL_WINDOW_FULLSCREEN_DESKTOP);
-    }
+    if (params.fullScreen) CoverTheDesktop(window->window);
     // Naming a driver in SDL_RENDER_DRIVER would otherwise turn batching off.
     SDL_SetHint(SDL_HINT_RENDER_BATCHING, "1");
     SDL_Renderer* renderer =
