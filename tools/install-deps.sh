@@ -11,7 +11,7 @@ packages=(
   # tests and benchmarks
   googletest libgtest-dev libbenchmark-dev
   # end-to-end tests in a real window
-  xvfb xdotool x11-apps x11-utils imagemagick libgl1-mesa-dri
+  xvfb xdotool x11-apps x11-utils imagemagick libgl1-mesa-dri libx11-dev
   # core X fonts for the Japanese start-up question
   xfonts-kaname xfonts-shinonome xfonts-intl-japanese
   xfonts-intl-japanese-big locales

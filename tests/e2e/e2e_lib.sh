@@ -125,6 +125,12 @@ region_lit_percent() {
         -threshold 6% -format '%[fx:int(100*mean+0.5)]' info:
 }
 
+# Per mille of a region's pixels that are bright (text, digits).
+region_bright_permille() {
+    /usr/bin/convert "$1" -crop "$2x$3+$4+$5" +repage -colorspace gray \
+        -threshold 60% -format '%[fx:int(1000*mean+0.5)]' info:
+}
+
 # Number of pixels that differ by more than <fuzz> between two pictures.
 differing_pixels() {
     /usr/bin/compare -metric AE -fuzz "$3" "$1" "$2" null: 2>&1 |
@@ -147,10 +153,11 @@ start_game() {
     mkdir -p "$E2E_WORK/run"
     ln -s "$2" "$E2E_WORK/run/GameResource v1.2"
     (
+        # The plain C locale: the question must still show its Japanese.
         cd "$E2E_WORK/run" &&
-            LC_ALL=C.UTF-8 SDL_AUDIODRIVER=disk \
+            exec env -u LC_ALL LANG=C SDL_AUDIODRIVER=disk \
                 SDL_DISKAUDIOFILE="$E2E_WORK/audio.raw" \
-                exec "$1" >"$E2E_WORK/game.out" 2>"$E2E_WORK/game.err"
+                "$1" >"$E2E_WORK/game.out" 2>"$E2E_WORK/game.err"
     ) &
     GAME_PID=$!
     E2E_PIDS+=("$GAME_PID")
@@ -168,7 +175,19 @@ answer_the_question() {
         e2e_finish
     fi
     e2e_pass "the start-up question appeared"
-    xdotool key --window "$(window_id "確認")" "$1"
+    local box x y width height
+    box=$(window_id "確認")
+    read -r x y width height < <(xwininfo -id "$box" | awk '
+        /Absolute upper-left X/ { x = $NF } /Absolute upper-left Y/ {
+        y = $NF } /Width:/ { w = $NF } /Height:/ { h = $NF }
+        END { print x, y, w, h }')
+    sleep 0.3
+    shot question
+    # The text line lies in the upper half, above the buttons.
+    check "the question's text is drawn" at_least "$(region_bright_permille \
+        "$E2E_WORK/question.png" $((width - 20)) $((height / 2 - 10)) \
+        $((x + 10)) $((y + 10)))" 10
+    xdotool key --window "$box" "$1"
     wait_for 10 has_window KELDORAIN || e2e_fail "the game window appeared"
     wait_for 10 sh -c "! xwininfo -root -tree | grep -qF '\"確認\": '"
     read -r GAME_ORIGIN_X GAME_ORIGIN_Y < <(window_origin \

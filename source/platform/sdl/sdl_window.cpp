@@ -1,7 +1,12 @@
 // The game window and the two boxes, on SDL's video subsystem.
+#include <langinfo.h>
+
+#include <clocale>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <initializer_list>
+#include <string>
 
 #include "platform/pvideo.h"
 #include "sdl_backend.h"
@@ -30,6 +35,44 @@ bool DriverShowsNothing() {
     return driver == nullptr || SDL_strcmp(driver, "offscreen") == 0 ||
            SDL_strcmp(driver, "dummy") == 0;
 }
+
+// SDL's X11 boxes take their locale from the environment and draw
+// Japanese only in a UTF-8 one; where the environment gives another, the
+// boxes get C.UTF-8 for as long as they are open.
+class Utf8ForBoxes {
+public:
+    Utf8ForBoxes() {
+        if (EnvironmentIsUtf8()) return;
+        const char* previous = std::getenv("LC_ALL");
+        mbHadPrevious = previous != nullptr;
+        if (mbHadPrevious) mPrevious = previous;
+        setenv("LC_ALL", "C.UTF-8", 1);
+        mbChanged = true;
+    }
+    ~Utf8ForBoxes() {
+        if (!mbChanged) return;
+        if (mbHadPrevious) {
+            setenv("LC_ALL", mPrevious.c_str(), 1);
+        } else {
+            unsetenv("LC_ALL");
+        }
+    }
+    Utf8ForBoxes(const Utf8ForBoxes&) = delete;
+    Utf8ForBoxes& operator=(const Utf8ForBoxes&) = delete;
+
+private:
+    static bool EnvironmentIsUtf8() {
+        const std::string current = std::setlocale(LC_CTYPE, nullptr);
+        const bool utf8 = std::setlocale(LC_CTYPE, "") != nullptr &&
+                          std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
+        std::setlocale(LC_CTYPE, current.c_str());
+        return utf8;
+    }
+
+    bool mbChanged = false;
+    bool mbHadPrevious = false;
+    std::string mPrevious;
+};
 
 }  // namespace
 
@@ -87,6 +130,7 @@ bool AskYesNo(const char* caption, const char* text) {
         buttons,
         nullptr,
     };
+    const Utf8ForBoxes utf8;
     int answer = BUTTON_NO;
     // A box that cannot be shown, or is closed without an answer, is a No:
     // the window is the safer choice.
@@ -95,6 +139,7 @@ bool AskYesNo(const char* caption, const char* text) {
 }
 
 void ShowErrorBox(const char* caption, const char* text) {
+    const Utf8ForBoxes utf8;
     if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, caption, text,
                                  nullptr) != 0) {
         std::fprintf(stderr, "%s: %s\n", caption, text);
