@@ -18,6 +18,9 @@ constexpr int32_t STAGE_ROWS = 64;
 constexpr int32_t STAGE_CELLS = STAGE_COLUMNS * STAGE_ROWS;
 constexpr float STAGE_CELL_SIZE = 64.0f;
 
+// The tutorial's arrow-key hints: Right, Left, Up, Down.
+constexpr int32_t HINT_COUNT = 4;
+
 class CStage {
 public:
     // Stage start: reads the map file of mStageNo into mTile and traces it.
@@ -67,6 +70,12 @@ public:
     plat::Texture* mpDownKey = nullptr;
     plat::Matrix mDownKeyMatrix = {};
     int32_t mHintStep = 1;
-    int32_t mHintAlpha[4] = {200, 200, 200, 200};  // Right, Left, Up, Down
+    // Right, Left, Up, Down.
+    int32_t mHintAlpha[HINT_COUNT] = {200, 200, 200, 200};
     int32_t mHintCount = 230;
+
+private:
+    // One edge hit of HitCheck: a wall stops the scroll on that axis and
+    // snaps the player's coordinate; a goal ends the stage.
+    void Hit(int32_t tile, float* position, float* scroll, float snapped);
 };
