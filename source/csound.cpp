@@ -1,11 +1,88 @@
 #include "csound.h"
 
-void CSound::Init(plat::Window*) {}
-void CSound::LoadWave(plat::SoundBuffer**, plat::Sound3D**, const char*) {}
+#include "cwavreader.h"
+
+namespace {
+
+// In load order. Each load fills one playback slot and one 3D slot; the
+// second footstep load takes over mpFootStep, so footStep.wav stays unheard.
+struct SoundRow {
+    plat::SoundBuffer* CSound::*buffer;
+    plat::Sound3D* CSound::*control;
+    const char* path;
+};
+const SoundRow kSoundTable[] = {
+    {&CSound::mpTitle, &CSound::mpTitle3D, "GameResource v1.2/sound/title.wav"},
+    {&CSound::mpFootStep, &CSound::mpFootStep3D,
+     "GameResource v1.2/sound/footStep.wav"},
+    {&CSound::mpFootStep, &CSound::mpFootStep2_3D,
+     "GameResource v1.2/sound/footStep2.wav"},
+    {&CSound::mpOpenDoor, &CSound::mpOpenDoor3D,
+     "GameResource v1.2/sound/openDoor.wav"},
+    {&CSound::mpCloseDoor, &CSound::mpCloseDoor3D,
+     "GameResource v1.2/sound/closeDoor.wav"},
+    {&CSound::mpDoanobu, &CSound::mpDoanobu3D,
+     "GameResource v1.2/sound/doanobu.wav"},
+};
+
+// The device mixes to 44.1 kHz, 16-bit stereo.
+const plat::WaveFormat kOutputFormat = {plat::WAVE_TAG_PCM, 2, 44100, 176400,
+                                        4, 16, 0};
+
+}  // namespace
+
+void CSound::Init(plat::Window* window) {
+    mpDSound = plat::SoundCreateDevice();
+    plat::SoundSetCooperation(mpDSound, window);
+    mpPrimary = plat::SoundCreatePrimary(mpDSound);
+    plat::SoundSetOutputFormat(mpPrimary, kOutputFormat);
+    plat::SoundInitComponents();
+    for (const SoundRow& row : kSoundTable) {
+        LoadWave(&(this->*row.buffer), &(this->*row.control), row.path);
+        plat::Sound3DDisable(this->*row.control);
+    }
+}
+
+void CSound::LoadWave(plat::SoundBuffer** buffer, plat::Sound3D** control,
+                      const char* path) {
+    CWavReader reader;
+    if (reader.Open(path, &reader.mhFile, &reader.mpFormat, &reader.mRiff) >= 0)
+        reader.FindData();
+    const uint32_t length = reader.mData.size;
+    *buffer = plat::SoundCreateBuffer(mpDSound, reader.mpFormat, length);
+
+    void* region1 = nullptr;
+    void* region2 = nullptr;
+    uint32_t size1 = 0, size2 = 0;
+    auto lock = [&] {
+        return plat::SoundLock(*buffer, 0, length, &region1, &size1, &region2,
+                               &size2);
+    };
+    plat::SoundResult locked = lock();
+    if (locked == plat::SOUND_BUFFER_LOST) {
+        plat::SoundRestore(*buffer);
+        locked = lock();
+    }
+    if (locked == plat::SOUND_OK) {
+        uint32_t done = 0;
+        reader.Read(size1, static_cast<uint8_t*>(region1), &done);
+        if (size2 != 0)
+            reader.Read(size2, static_cast<uint8_t*>(region2), &done);
+        plat::SoundUnlock(*buffer, region1, size1, region2, size2);
+    }
+
+    *control = plat::SoundGet3D(*buffer);
+    reader.Close();
+}
 
 void CSound::Release() {
     plat::SoundReleaseBuffer(mpPrimary);
     mpPrimary = nullptr;
     plat::SoundReleaseDevice(mpDSound);
     mpDSound = nullptr;
+    // The sounds ended with the device.
+    for (const SoundRow& row : kSoundTable) {
+        this->*row.buffer = nullptr;
+        this->*row.control = nullptr;
+    }
 }

@@ -50,7 +50,8 @@ void SoundInitComponents();
 // ---- one sound (called by CSound::LoadWave) ----
 
 // A static buffer of `bytes` bytes in `format` (extra bytes included behind
-// it); null when the device refuses it (no device, no format, bad format).
+// it), silent until filled; 0 bytes make a sound that ends as it starts. Null
+// when the device refuses it (no device, no format, a format it cannot play).
 SoundBuffer* SoundCreateBuffer(SoundDevice* device, const WaveFormat* format,
                                uint32_t bytes);
 // Writable memory covering [offset, offset + bytes): up to two regions.
@@ -76,6 +77,7 @@ void SoundStop(SoundBuffer* buffer);
 
 // ---- teardown ----
 void SoundReleaseBuffer(SoundBuffer* buffer);
+// Frees the device and every buffer still made on it.
 void SoundReleaseDevice(SoundDevice* device);
 
 }  // namespace plat

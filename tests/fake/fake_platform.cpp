@@ -1,4 +1,5 @@
 #include "fake_platform.h"
+#include "fake_sound.h"
 
 #include <deque>
 #include <memory>
@@ -53,7 +54,10 @@ int32_t RoundUpToPowerOfTwo(int32_t n) {
 
 }  // namespace
 
-void Reset() { S() = State{}; }
+void Reset() {
+    S() = State{};
+    ResetSound();
+}
 void SetKey(int32_t key, bool down) { S().keys[key] = down; }
 void ReleaseAllKeys() { S().keys.clear(); }
 void PushMessage(const plat::WindowMessage& message) {

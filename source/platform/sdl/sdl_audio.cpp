@@ -1,27 +1,337 @@
-// Sound on SDL: for now a machine without sound. Every call is harmless.
+// Sound on SDL2: one output stream at 44.1 kHz, 16-bit stereo, mixed by our
+// own callback. Every buffer is one voice that the callback walks through;
+// play and stop only flip its playing flag, so stop keeps the position, a
+// second play changes nothing, and a voice that runs out stops and rewinds.
+// Buffers convert their WAV bytes to the device format when unlocked.
+#include <SDL.h>
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+
 #include "platform/psound.h"
+#include "platform/sdl/sdl_audio_convert.h"
 
 namespace plat {
 
-SoundDevice* SoundCreateDevice() { return nullptr; }
-void SoundSetCooperation(SoundDevice*, Window*) {}
-SoundBuffer* SoundCreatePrimary(SoundDevice*) { return nullptr; }
-void SoundSetOutputFormat(SoundBuffer*, const WaveFormat&) {}
+struct Sound3D {
+    bool disabled = false;
+};
+
+struct SoundBuffer {
+    SoundDevice* device = nullptr;
+    std::vector<uint8_t> format;   // the block, extra bytes included
+    std::vector<uint8_t> bytes;    // as the file holds them; what Lock hands out
+    std::vector<int16_t> samples;  // the device's format: what plays
+    size_t frame = 0;              // the next frame to play
+    bool playing = false;
+    Sound3D control;
+
+    size_t Frames() const { return samples.size() / DEVICE_CHANNELS; }
+    const WaveFormat& Format() const {
+        return *reinterpret_cast<const WaveFormat*>(format.data());
+    }
+};
+
+struct SoundDevice {
+    SDL_AudioDeviceID id = 0;
+    std::vector<std::unique_ptr<SoundBuffer>> buffers;  // the primary too
+    std::vector<int32_t> mix;  // the callback's sums before clipping
+};
+
+namespace {
+
+constexpr int DEVICE_FRAMES_PER_CALLBACK = 1024;  // about 23 ms
+// The largest working buffer a conversion may take; a sound resampled from a
+// tiny rate could otherwise ask for gigabytes.
+constexpr size_t MAX_CONVERSION_BYTES = size_t(256) << 20;
+
+constexpr uint16_t TAG_FLOAT = 3;
+constexpr uint16_t TAG_EXTENSIBLE = 0xFFFE;
+constexpr uint16_t EXTENSIBLE_EXTRA_BYTES = 22;
+constexpr size_t EXTENSIBLE_SUBFORMAT_OFFSET = 6;
+// The sub-format GUID after its first four bytes (the tag): the same for
+// every WAVE format.
+constexpr uint8_t kSubFormatTail[12] = {0x00, 0x00, 0x10, 0x00, 0x80, 0x00,
+                                        0x00, 0xAA, 0x00, 0x38, 0x9B, 0x71};
+
+enum Widen { WIDEN_NONE, WIDEN_INT24, WIDEN_DOUBLE };
+
+// What SDL is given: formats it lacks (24-bit, 64-bit float) are widened or
+// narrowed first to ones it has.
+struct SourceLayout {
+    SDL_AudioFormat sdlFormat;
+    Widen widen;
+    uint32_t sampleBytes;  // in the file
+    int channels;
+    int rate;
+};
+
+uint32_t LittleEndian32(const uint8_t* b) {
+    return uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 |
+           uint32_t(b[3]) << 24;
+}
+
+// The tag that says how samples are stored, looking through EXTENSIBLE.
+bool SampleTag(const WaveFormat& format, uint16_t* tag) {
+    *tag = format.formatTag;
+    if (*tag != TAG_EXTENSIBLE) return true;
+    if (format.extraSize < EXTENSIBLE_EXTRA_BYTES) return false;
+    const uint8_t* guid = reinterpret_cast<const uint8_t*>(&format + 1) +
+                          EXTENSIBLE_SUBFORMAT_OFFSET;
+    const uint32_t data1 = LittleEndian32(guid);
+    if (data1 > 0xFFFF ||
+        std::memcmp(guid + 4, kSubFormatTail, sizeof kSubFormatTail) != 0)
+        return false;
+    *tag = uint16_t(data1);
+    return true;
+}
+
+bool Describe(const WaveFormat& format, SourceLayout* layout) {
+    uint16_t tag;
+    if (!SampleTag(format, &tag)) return false;
+    struct Kind {
+        uint16_t tag, bits;
+        SDL_AudioFormat sdlFormat;
+        Widen widen;
+    };
+    static const Kind kKinds[] = {
+        {WAVE_TAG_PCM, 8, AUDIO_U8, WIDEN_NONE},
+        {WAVE_TAG_PCM, 16, AUDIO_S16LSB, WIDEN_NONE},
+        {WAVE_TAG_PCM, 24, AUDIO_S32LSB, WIDEN_INT24},
+        {WAVE_TAG_PCM, 32, AUDIO_S32LSB, WIDEN_NONE},
+        {TAG_FLOAT, 32, AUDIO_F32LSB, WIDEN_NONE},
+        {TAG_FLOAT, 64, AUDIO_F32LSB, WIDEN_DOUBLE},
+    };
+    const Kind* kind = std::find_if(
+        std::begin(kKinds), std::end(kKinds), [&](const Kind& k) {
+            return k.tag == tag && k.bits == format.bitsPerSample;
+        });
+    if (kind == std::end(kKinds)) return false;
+    const uint32_t sampleBytes = format.bitsPerSample / 8u;
+    if (format.channels < 1 || format.channels > 8 ||
+        format.blockAlign != format.channels * sampleBytes ||
+        format.samplesPerSec < 1 || format.samplesPerSec > INT32_MAX)
+        return false;
+    *layout = {kind->sdlFormat, kind->widen, sampleBytes, format.channels,
+               int(format.samplesPerSec)};
+    return true;
+}
+
+bool BuildConversion(const SourceLayout& layout, SDL_AudioCVT* cvt) {
+    return SDL_BuildAudioCVT(cvt, layout.sdlFormat, uint8_t(layout.channels),
+                             layout.rate, AUDIO_S16SYS, DEVICE_CHANNELS,
+                             DEVICE_RATE) >= 0;
+}
+
+// The samples in a format SDL has, as its converter expects them.
+std::vector<uint8_t> Widened(const SourceLayout& layout, const uint8_t* bytes,
+                             size_t count) {
+    const size_t samples = count / layout.sampleBytes;
+    std::vector<uint8_t> out;
+    switch (layout.widen) {
+        case WIDEN_NONE:
+            out.assign(bytes, bytes + count);
+            break;
+        case WIDEN_INT24:
+            out.resize(samples * 4);
+            for (size_t i = 0; i < samples; ++i) {
+                out[i * 4] = 0;
+                std::memcpy(&out[i * 4 + 1], bytes + i * 3, 3);
+            }
+            break;
+        case WIDEN_DOUBLE:
+            out.resize(samples * 4);
+            for (size_t i = 0; i < samples; ++i) {
+                double d;
+                std::memcpy(&d, bytes + i * 8, 8);
+                const float f = float(d);
+                std::memcpy(&out[i * 4], &f, 4);
+            }
+            break;
+    }
+    return out;
+}
+
+void Mix(void* userdata, Uint8* stream, int length) {
+    auto* device = static_cast<SoundDevice*>(userdata);
+    const size_t frames = size_t(length) / (DEVICE_CHANNELS * sizeof(int16_t));
+    std::vector<int32_t>& mix = device->mix;
+    mix.assign(frames * DEVICE_CHANNELS, 0);
+    for (auto& voice : device->buffers) {
+        if (!voice->playing) continue;
+        const size_t n = std::min(frames, voice->Frames() - voice->frame);
+        const int16_t* from = &voice->samples[voice->frame * DEVICE_CHANNELS];
+        for (size_t i = 0; i < n * DEVICE_CHANNELS; ++i) mix[i] += from[i];
+        voice->frame += n;
+        if (voice->frame >= voice->Frames()) {
+            voice->playing = false;
+            voice->frame = 0;
+        }
+    }
+    auto* out = reinterpret_cast<int16_t*>(stream);
+    for (size_t i = 0; i < mix.size(); ++i)
+        out[i] = int16_t(std::clamp(mix[i], -32768, 32767));
+}
+
+// Holds the callback off while the main thread changes voices.
+class DeviceLock {
+public:
+    explicit DeviceLock(SoundDevice* device) : mId(device->id) {
+        SDL_LockAudioDevice(mId);
+    }
+    ~DeviceLock() { SDL_UnlockAudioDevice(mId); }
+
+private:
+    SDL_AudioDeviceID mId;
+};
+
+SoundBuffer* AddBuffer(SoundDevice* device) {
+    auto buffer = std::make_unique<SoundBuffer>();
+    buffer->device = device;
+    DeviceLock lock(device);
+    device->buffers.push_back(std::move(buffer));
+    return device->buffers.back().get();
+}
+
+}  // namespace
+
+bool CanConvertToDevice(const WaveFormat& format) {
+    SourceLayout layout;
+    SDL_AudioCVT cvt;
+    return Describe(format, &layout) && BuildConversion(layout, &cvt);
+}
+
+bool ConvertToDevice(const WaveFormat& format, const uint8_t* bytes,
+                     uint32_t count, std::vector<int16_t>* samples) {
+    samples->clear();
+    SourceLayout layout;
+    SDL_AudioCVT cvt;
+    if (!Describe(format, &layout) || !BuildConversion(layout, &cvt))
+        return false;
+    const size_t wholeFrames = count / format.blockAlign * format.blockAlign;
+    std::vector<uint8_t> work = Widened(layout, bytes, wholeFrames);
+    if (work.empty()) return true;
+    if (work.size() * size_t(cvt.len_mult) > MAX_CONVERSION_BYTES) return false;
+    cvt.len = int(work.size());
+    work.resize(work.size() * size_t(cvt.len_mult));
+    cvt.buf = work.data();
+    if (SDL_ConvertAudio(&cvt) < 0) return false;
+    const size_t frames =
+        size_t(cvt.len_cvt) / (DEVICE_CHANNELS * sizeof(int16_t));
+    samples->resize(frames * DEVICE_CHANNELS);
+    std::memcpy(samples->data(), work.data(), samples->size() * sizeof(int16_t));
+    return true;
+}
+
+SoundDevice* SoundCreateDevice() {
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return nullptr;
+    auto device = std::make_unique<SoundDevice>();
+    SDL_AudioSpec wanted = {};
+    wanted.freq = DEVICE_RATE;
+    wanted.format = AUDIO_S16SYS;
+    wanted.channels = DEVICE_CHANNELS;
+    wanted.samples = DEVICE_FRAMES_PER_CALLBACK;
+    wanted.callback = Mix;
+    wanted.userdata = device.get();
+    // No changes allowed: SDL converts to whatever the hardware takes.
+    device->id = SDL_OpenAudioDevice(nullptr, 0, &wanted, nullptr, 0);
+    if (device->id == 0) {
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return nullptr;  // no sound card: the game runs silent
+    }
+    SDL_PauseAudioDevice(device->id, 0);
+    return device.release();
+}
+
+void SoundSetCooperation(SoundDevice*, Window*) {
+    // SDL audio does not follow the window's focus: nothing to ask for.
+}
+
+SoundBuffer* SoundCreatePrimary(SoundDevice* device) {
+    return device ? AddBuffer(device) : nullptr;
+}
+
+void SoundSetOutputFormat(SoundBuffer*, const WaveFormat&) {
+    // The stream was opened at 44.1 kHz, 16-bit stereo, the format the game
+    // asks for.
+}
+
 void SoundInitComponents() {}
-SoundBuffer* SoundCreateBuffer(SoundDevice*, const WaveFormat*, uint32_t) {
-    return nullptr;
+
+SoundBuffer* SoundCreateBuffer(SoundDevice* device, const WaveFormat* format,
+                               uint32_t bytes) {
+    if (device == nullptr || format == nullptr || !CanConvertToDevice(*format))
+        return nullptr;
+    SoundBuffer* buffer = AddBuffer(device);
+    const auto* raw = reinterpret_cast<const uint8_t*>(format);
+    buffer->format.assign(raw, raw + sizeof(WaveFormat) + format->extraSize);
+    // Bytes the loader does not fill stay silent; 8-bit samples are unsigned.
+    const bool unsigned8 = format->bitsPerSample == 8;
+    buffer->bytes.assign(bytes, unsigned8 ? 0x80 : 0);
+    return buffer;
 }
-SoundResult SoundLock(SoundBuffer*, uint32_t, uint32_t, void**, uint32_t*,
-                      void**, uint32_t*) {
-    return SOUND_FAILED;
+
+SoundResult SoundLock(SoundBuffer* buffer, uint32_t offset, uint32_t bytes,
+                      void** region1, uint32_t* size1, void** region2,
+                      uint32_t* size2) {
+    if (buffer == nullptr || uint64_t(offset) + bytes > buffer->bytes.size())
+        return SOUND_FAILED;
+    *region1 = buffer->bytes.data() + offset;
+    *size1 = bytes;
+    *region2 = nullptr;
+    *size2 = 0;
+    return SOUND_OK;
 }
-void SoundRestore(SoundBuffer*) {}
-void SoundUnlock(SoundBuffer*, void*, uint32_t, void*, uint32_t) {}
-Sound3D* SoundGet3D(SoundBuffer*) { return nullptr; }
-void Sound3DDisable(Sound3D*) {}
-void SoundPlay(SoundBuffer*) {}
-void SoundStop(SoundBuffer*) {}
-void SoundReleaseBuffer(SoundBuffer*) {}
-void SoundReleaseDevice(SoundDevice*) {}
+
+void SoundRestore(SoundBuffer*) {
+    // Memory of our own is never lost.
+}
+
+void SoundUnlock(SoundBuffer* buffer, void*, uint32_t, void*, uint32_t) {
+    if (buffer == nullptr || buffer->format.empty()) return;  // the primary
+    std::vector<int16_t> samples;
+    ConvertToDevice(buffer->Format(), buffer->bytes.data(),
+                    uint32_t(buffer->bytes.size()), &samples);
+    DeviceLock lock(buffer->device);
+    buffer->samples.swap(samples);
+    if (buffer->frame >= buffer->Frames()) buffer->frame = 0;
+}
+
+Sound3D* SoundGet3D(SoundBuffer* buffer) {
+    return buffer ? &buffer->control : nullptr;
+}
+
+void Sound3DDisable(Sound3D* control) {
+    if (control) control->disabled = true;
+}
+
+void SoundPlay(SoundBuffer* buffer) {
+    if (buffer == nullptr) return;
+    DeviceLock lock(buffer->device);
+    buffer->playing = true;
+}
+
+void SoundStop(SoundBuffer* buffer) {
+    if (buffer == nullptr) return;
+    DeviceLock lock(buffer->device);
+    buffer->playing = false;
+}
+
+void SoundReleaseBuffer(SoundBuffer* buffer) {
+    if (buffer == nullptr) return;
+    auto& list = buffer->device->buffers;
+    DeviceLock lock(buffer->device);
+    list.erase(std::find_if(list.begin(), list.end(), [buffer](const auto& b) {
+        return b.get() == buffer;
+    }));
+}
+
+void SoundReleaseDevice(SoundDevice* device) {
+    if (device == nullptr) return;
+    SDL_CloseAudioDevice(device->id);  // the callback has run for the last time
+    delete device;                     // and every buffer with it
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
 
 }  // namespace plat

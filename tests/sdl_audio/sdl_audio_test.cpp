@@ -1,0 +1,338 @@
+// The SDL sound device on SDL's "disk" driver: the mixed output lands in a
+// file, read back here, so the play rules are checked on what would be heard.
+// The device runs in real time, so tests wait on the wall clock; every check
+// is on the order and content of the output, never on exact timing.
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+
+#include "csound.h"
+#include "platform/psound.h"
+#include "platform/sdl/sdl_audio_convert.h"
+#include "wav_fixture.h"
+
+using wav::Bytes;
+using wav::operator+;
+
+namespace {
+
+struct Frame {
+    int16_t left, right;
+    bool operator==(const Frame& o) const {
+        return left == o.left && right == o.right;
+    }
+};
+using Frames = std::vector<Frame>;
+
+const plat::WaveFormat kDeviceFormat = {plat::WAVE_TAG_PCM, 2, 44100, 176400,
+                                        4, 16, 0};
+
+// A stereo sound whose every frame is its own: left counts up from 1.
+Frames Ramp(int frames, int16_t right = 0) {
+    Frames out;
+    for (int i = 0; i < frames; ++i)
+        out.push_back({int16_t(i + 1), right ? right : int16_t(-(i + 1))});
+    return out;
+}
+
+Bytes BytesOf(const Frames& frames) {
+    std::vector<int16_t> samples;
+    for (const Frame& f : frames) {
+        samples.push_back(f.left);
+        samples.push_back(f.right);
+    }
+    return wav::Samples16(samples);
+}
+
+// The runs of non-silent frames, in order.
+std::vector<Frames> SoundingRuns(const Frames& output) {
+    std::vector<Frames> runs;
+    bool inRun = false;
+    for (const Frame& f : output) {
+        const bool sounding = f.left != 0 || f.right != 0;
+        if (sounding && !inRun) runs.emplace_back();
+        if (sounding) runs.back().push_back(f);
+        inRun = sounding;
+    }
+    return runs;
+}
+
+class DiskAudio : public ::testing::Test {
+protected:
+    void SetUp() override {
+        mPath = ::testing::TempDir() + "keldorain_disk_audio_" +
+                std::to_string(::getpid()) + "_" +
+                ::testing::UnitTest::GetInstance()->current_test_info()->name() +
+                ".raw";
+        setenv("SDL_AUDIODRIVER", "disk", 1);
+        setenv("SDL_DISKAUDIOFILE", mPath.c_str(), 1);
+        mDevice = plat::SoundCreateDevice();
+        ASSERT_NE(mDevice, nullptr) << SDL_GetError();
+    }
+    void TearDown() override {
+        plat::SoundReleaseDevice(mDevice);
+        std::remove(mPath.c_str());
+    }
+
+    plat::SoundBuffer* Load(const Frames& frames) {
+        const Bytes bytes = BytesOf(frames);
+        plat::SoundBuffer* buffer = plat::SoundCreateBuffer(
+            mDevice, &kDeviceFormat, uint32_t(bytes.size()));
+        void *region1, *region2;
+        uint32_t size1, size2;
+        EXPECT_EQ(plat::SoundLock(buffer, 0, uint32_t(bytes.size()), &region1,
+                                  &size1, &region2, &size2),
+                  plat::SOUND_OK);
+        std::memcpy(region1, bytes.data(), size1);
+        plat::SoundUnlock(buffer, region1, size1, region2, size2);
+        return buffer;
+    }
+
+    // Closes the device and reads what it played.
+    Frames Output() {
+        plat::SoundReleaseDevice(mDevice);
+        mDevice = nullptr;
+        std::ifstream in(mPath, std::ios::binary);
+        const std::string raw((std::istreambuf_iterator<char>(in)),
+                              std::istreambuf_iterator<char>());
+        Frames frames(raw.size() / sizeof(Frame));
+        std::memcpy(frames.data(), raw.data(), frames.size() * sizeof(Frame));
+        return frames;
+    }
+
+    static void Wait(int milliseconds) { SDL_Delay(Uint32(milliseconds)); }
+
+    std::string mPath;
+    plat::SoundDevice* mDevice = nullptr;
+};
+
+TEST_F(DiskAudio, PlaysOnceUnmovedByFurtherPlaysThenRewinds) {
+    const Frames ramp = Ramp(22050);  // half a second
+    plat::SoundBuffer* sound = Load(ramp);
+    plat::SoundPlay(sound);
+    for (int i = 0; i < 5; ++i) {  // well inside the sound
+        Wait(10);
+        plat::SoundPlay(sound);
+    }
+    Wait(700);  // it has ended by now: the next play starts afresh
+    plat::SoundPlay(sound);
+    Wait(700);
+
+    const std::vector<Frames> runs = SoundingRuns(Output());
+    ASSERT_EQ(runs.size(), 2u);
+    EXPECT_TRUE(runs[0] == ramp);
+    EXPECT_TRUE(runs[1] == ramp);
+}
+
+TEST_F(DiskAudio, StopKeepsThePositionAndPlayGoesOnFromIt) {
+    const Frames ramp = Ramp(22050);
+    plat::SoundBuffer* sound = Load(ramp);
+    plat::SoundPlay(sound);
+    Wait(150);
+    plat::SoundStop(sound);
+    plat::SoundStop(sound);
+    Wait(150);
+    plat::SoundPlay(sound);
+    Wait(700);
+
+    const std::vector<Frames> runs = SoundingRuns(Output());
+    ASSERT_EQ(runs.size(), 2u);
+    EXPECT_GT(runs[0].size(), 0u);
+    Frames joined = runs[0];
+    joined.insert(joined.end(), runs[1].begin(), runs[1].end());
+    EXPECT_TRUE(joined == ramp);
+}
+
+TEST_F(DiskAudio, VoicesSoundTogetherAndTheSumIsClipped) {
+    const Frames first = Ramp(13230, 20000);
+    const Frames second(13230, Frame{0, 20000});
+    plat::SoundPlay(Load(first));
+    plat::SoundPlay(Load(second));
+    Wait(600);
+
+    const Frames output = Output();
+    Frames lefts;
+    int clipped = 0;
+    for (const Frame& f : output) {
+        if (f.left != 0) lefts.push_back(f);
+        clipped += f.right == 32767;
+        EXPECT_TRUE(f.right == 0 || f.right == 20000 || f.right == 32767)
+            << f.right;
+    }
+    // The second voice leaves the first untouched on the left...
+    ASSERT_EQ(lefts.size(), first.size());
+    for (size_t i = 0; i < lefts.size(); ++i)
+        ASSERT_EQ(lefts[i].left, first[i].left) << i;
+    // ...and adds to it on the right, at the same time.
+    EXPECT_GT(clipped, 13230 - 3 * 1024);
+}
+
+TEST_F(DiskAudio, ASoundLoadedFromItsFileByTheGamePlaysItsBytes) {
+    const Frames ramp = Ramp(8820);
+    const std::string path =
+        wav::WriteTemp(wav::PcmWav(2, 44100, 16, BytesOf(ramp)));
+    CSound sound;
+    sound.mpDSound = mDevice;
+    sound.LoadWave(&sound.mpOpenDoor, &sound.mpOpenDoor3D, path.c_str());
+    ASSERT_NE(sound.mpOpenDoor, nullptr);
+    plat::SoundPlay(sound.mpOpenDoor);
+    Wait(400);
+
+    const std::vector<Frames> runs = SoundingRuns(Output());
+    ASSERT_EQ(runs.size(), 1u);
+    EXPECT_TRUE(runs[0] == ramp);
+}
+
+TEST_F(DiskAudio, EveryContentSoundIsInAFormatTheDevicePlays) {
+    CSound sound;
+    sound.Init(nullptr);  // a second device next to the test's own
+    // A buffer exists only for a format the device converts.
+    for (plat::SoundBuffer* b : {sound.mpTitle, sound.mpFootStep,
+                                 sound.mpOpenDoor, sound.mpCloseDoor,
+                                 sound.mpDoanobu})
+        EXPECT_NE(b, nullptr);
+    sound.Release();
+}
+
+TEST(NoAudioDevice, TheGameStartsSilentAndEveryCallIsHarmless) {
+    setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+    CSound sound;
+    sound.Init(nullptr);
+    EXPECT_EQ(sound.mpDSound, nullptr);
+    plat::SoundPlay(sound.mpTitle);
+    plat::SoundStop(sound.mpTitle);
+    plat::SoundPlay(sound.mpFootStep);
+    sound.Release();
+}
+
+// ---- conversion of the file's samples to the device format ----
+
+struct ConversionCase {
+    const char* name;
+    Bytes block;   // format block with its extra bytes
+    Bytes frame;   // one frame as the file holds it; the sound repeats it
+    int frames;    // in the file
+    int expectedFrames;
+    Frame expected;  // every frame away from the edges
+    int tolerance;   // resampling loses a little gain
+};
+
+void PrintTo(const ConversionCase& c, std::ostream* out) { *out << c.name; }
+
+Bytes Block(uint16_t tag, uint16_t channels, uint32_t rate, uint16_t bits,
+            const Bytes& extra = {}) {
+    return wav::FormatBlock(tag, channels, rate, bits, extra);
+}
+Bytes Le(std::initializer_list<uint8_t> bytes) { return Bytes(bytes); }
+Bytes Float32(float v) {
+    Bytes b(4);
+    std::memcpy(b.data(), &v, 4);
+    return b;
+}
+Bytes Float64(double v) {
+    Bytes b(8);
+    std::memcpy(b.data(), &v, 8);
+    return b;
+}
+
+class Conversion : public ::testing::TestWithParam<ConversionCase> {};
+
+TEST_P(Conversion, GivesTheSignalAtTheDeviceRate) {
+    const ConversionCase& c = GetParam();
+    Bytes data;
+    for (int i = 0; i < c.frames; ++i) data = data + c.frame;
+    const auto* format = reinterpret_cast<const plat::WaveFormat*>(c.block.data());
+    ASSERT_TRUE(plat::CanConvertToDevice(*format));
+    std::vector<int16_t> samples;
+    ASSERT_TRUE(plat::ConvertToDevice(*format, data.data(),
+                                      uint32_t(data.size()), &samples));
+    const int frames = int(samples.size() / 2);
+    EXPECT_NEAR(frames, c.expectedFrames, 1);
+    // The resampler's filter rings at the ends; the middle is the signal.
+    for (int i = 64; i < frames - 64; ++i) {
+        ASSERT_NEAR(samples[2 * i], c.expected.left, c.tolerance) << i;
+        ASSERT_NEAR(samples[2 * i + 1], c.expected.right, c.tolerance) << i;
+    }
+}
+
+const Bytes kExtensiblePcm16 = wav::ExtensibleExtra(16, wav::TAG_PCM);
+const Bytes kExtensibleFloat = wav::ExtensibleExtra(32, wav::TAG_FLOAT);
+
+INSTANTIATE_TEST_SUITE_P(
+    SdlSound, Conversion,
+    ::testing::Values(
+        ConversionCase{"Pcm16StereoAsItIs", Block(1, 2, 44100, 16),
+                       Le({0x34, 0x12, 0x00, 0xF0}), 1000, 1000,
+                       {0x1234, -4096}, 0},
+        ConversionCase{"Pcm16MonoToBothSides", Block(1, 1, 44100, 16),
+                       Le({0x00, 0x20}), 1000, 1000, {0x2000, 0x2000}, 1},
+        ConversionCase{"Pcm8At22050", Block(1, 1, 22050, 8), Le({0xC0}), 1000,
+                       2000, {0x4000, 0x4000}, 40},
+        ConversionCase{"Pcm24", Block(1, 2, 44100, 24),
+                       Le({0xFF, 0x00, 0x40, 0xFF, 0x00, 0xC0}), 1000, 1000,
+                       {0x4000, -0x4000}, 1},
+        ConversionCase{"Pcm32", Block(1, 1, 44100, 32),
+                       Le({0, 0, 0, 0x40}), 1000, 1000, {0x4000, 0x4000}, 1},
+        ConversionCase{"Float32At48000", Block(3, 2, 48000, 32),
+                       Float32(0.5f) + Float32(-0.25f), 4800, 4410,
+                       {16384, -8192}, 40},
+        ConversionCase{"Float64", Block(3, 1, 44100, 64), Float64(0.5), 1000,
+                       1000, {16384, 16384}, 1},
+        ConversionCase{"ExtensiblePcm", Block(0xFFFE, 2, 44100, 16, kExtensiblePcm16),
+                       Le({0x00, 0x10, 0x00, 0x20}), 1000, 1000,
+                       {0x1000, 0x2000}, 1},
+        ConversionCase{"ExtensibleFloat", Block(0xFFFE, 1, 44100, 32, kExtensibleFloat),
+                       Float32(0.25f), 1000, 1000, {8192, 8192}, 1}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct RefusedFormat {
+    const char* name;
+    Bytes block;
+};
+
+void PrintTo(const RefusedFormat& c, std::ostream* out) { *out << c.name; }
+
+class UnplayableFormat : public ::testing::TestWithParam<RefusedFormat> {};
+
+TEST_P(UnplayableFormat, IsRefused) {
+    const auto* format =
+        reinterpret_cast<const plat::WaveFormat*>(GetParam().block.data());
+    EXPECT_FALSE(plat::CanConvertToDevice(*format));
+    const Bytes data(64, 0x11);
+    std::vector<int16_t> samples;
+    EXPECT_FALSE(plat::ConvertToDevice(*format, data.data(), 64, &samples));
+    EXPECT_TRUE(samples.empty());
+}
+
+Bytes WithBlockAlign(Bytes block, uint16_t align) {
+    block[12] = uint8_t(align);
+    block[13] = uint8_t(align >> 8);
+    return block;
+}
+Bytes ForeignGuid() {
+    Bytes extra = wav::ExtensibleExtra(16, wav::TAG_PCM);
+    extra.back() ^= 1;
+    return extra;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    SdlSound, UnplayableFormat,
+    ::testing::Values(
+        RefusedFormat{"Adpcm", Block(2, 1, 22050, 4, Le({0, 0}))},
+        RefusedFormat{"Pcm12Bits", Block(1, 1, 44100, 12)},
+        RefusedFormat{"Float16Bits", Block(3, 1, 44100, 16)},
+        RefusedFormat{"NoChannels", Block(1, 0, 44100, 16)},
+        RefusedFormat{"NineChannels", Block(1, 9, 44100, 16)},
+        RefusedFormat{"RateZero", Block(1, 2, 0, 16)},
+        RefusedFormat{"BlockAlignWrong", WithBlockAlign(Block(1, 2, 44100, 16), 3)},
+        RefusedFormat{"ExtensibleTooShort", Block(0xFFFE, 2, 44100, 16, Le({16, 0}))},
+        RefusedFormat{"ExtensibleForeignGuid",
+                      Block(0xFFFE, 2, 44100, 16, ForeignGuid())}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
