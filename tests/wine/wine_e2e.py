@@ -4,7 +4,8 @@
 Answers the full-screen question with the keyboard, sees the title and the
 tutorial, walks right and measures how far the field slid, quits with ESC,
 and checks the map trace on standard output and the sound on a PulseAudio
-pipe sink.
+pipe sink. The title music is made stereo for the run: positional buffers
+take only mono, so it is heard only if the game falls back to a plain one.
 
 usage: wine_e2e.py EXE WORK_DIR   (run from the repository root)
 """
@@ -16,6 +17,7 @@ import sys
 import tempfile
 import threading
 import time
+import wave
 
 from PIL import Image, ImageChops, ImageStat
 
@@ -162,6 +164,7 @@ class PipeSink:
         os.mkfifo(self.fifo)
         self.socket = os.path.join(run_dir, "native")
         self.loud_bytes = 0
+        self.last_loud = time.monotonic()
         self.server = subprocess.Popen(
             ["pulseaudio", "-n", "--daemonize=no", "--exit-idle-time=-1",
              "--disable-shm=yes",
@@ -183,12 +186,35 @@ class PipeSink:
                 block = pipe.read(4096)
                 if not block:
                     return
-                self.loud_bytes += (len(block) - block.count(0) -
-                                    block.count(255))
+                loud = len(block) - block.count(0) - block.count(255)
+                if loud:
+                    self.loud_bytes += loud
+                    self.last_loud = time.monotonic()
+
+    def quiet_for(self, seconds):
+        return time.monotonic() - self.last_loud > seconds
 
     def stop(self):
         self.server.terminate()
         self.server.wait(10)
+
+
+def content_with_stereo_title(play_dir):
+    """A copy of the content whose title music has two channels."""
+    shutil.copytree(CONTENT, os.path.join(play_dir, CONTENT))
+    path = os.path.join(play_dir, CONTENT, "sound", "title.wav")
+    with wave.open(os.path.join(CONTENT, "sound", "title.wav")) as mono:
+        width, frames = mono.getsampwidth(), mono.readframes(mono.getnframes())
+        rate = mono.getframerate()
+    assert width == 2
+    stereo = bytearray()
+    for i in range(0, len(frames), width):
+        stereo += frames[i:i + width] * 2
+    with wave.open(path, "wb") as out:
+        out.setnchannels(2)
+        out.setsampwidth(width)
+        out.setframerate(rate)
+        out.writeframes(bytes(stereo))
 
 
 # ---- Wine -------------------------------------------------------------------
@@ -222,10 +248,13 @@ def run(exe, work):
         prepare_prefix(env["WINEPREFIX"], env)
         sink = PipeSink(run_dir, env)
         check(sink.ready, "the sound server is up")
+        play_dir = os.path.join(run_dir, "play")
+        content_with_stereo_title(play_dir)
 
         stdout_path = os.path.join(work, "stdout.txt")
         with open(stdout_path, "wb") as stdout:
-            game = subprocess.Popen(["wine", exe], env=env, stdout=stdout,
+            game = subprocess.Popen(["wine", os.path.abspath(exe)], env=env,
+                                    cwd=play_dir, stdout=stdout,
                                     stderr=subprocess.DEVNULL)
         prompt = wait_for(lambda: top_windows(env, "確認"), 30)
         if not check(prompt, "the full-screen question is asked, its "
@@ -254,7 +283,7 @@ def run(exe, work):
             return image.crop((x, y, x + CLIENT_W, y + CLIENT_H))
 
         check(wait_for(lambda: sink.loud_bytes > 10000, 5),
-              "the title music reaches the sound server")
+              "the stereo title music reaches the sound server")
 
         hold(env, "Return", 0.3)
         time.sleep(2.5)  # the fade out and in
@@ -263,9 +292,13 @@ def run(exe, work):
         check(all(hint_seen(tutorial, *hint) for hint in HINTS),
               "the tutorial shows its four key hints")
 
+        quiet = wait_for(lambda: sink.quiet_for(0.3), 5)
+        before_walk = sink.loud_bytes
         held = hold(env, "Right", 0.8)
         time.sleep(0.3)
         walked = client(screenshot(env, work, "walked"))
+        check(quiet and sink.loud_bytes > before_walk + 1000,
+              "the footsteps (mono, positional buffers) are heard")
         shift, residue = field_shift(tutorial, walked)
         # Never faster than 60 updates a second; a machine busy with other
         # work may draw fewer, which only slows the walk down.
