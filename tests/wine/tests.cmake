@@ -11,11 +11,12 @@ if(WINE_PROGRAM AND MINGW_CXX AND XVFB_PROGRAM AND XDOTOOL_PROGRAM AND
    SYSTEM_PYTHON)
   include(ExternalProject)
   set(WINDOWS_BUILD_DIR ${CMAKE_BINARY_DIR}/windows)
+  set(MINGW_TOOLCHAIN ${CMAKE_SOURCE_DIR}/tools/mingw-toolchain.cmake)
   ExternalProject_Add(keldorain_windows
     SOURCE_DIR ${CMAKE_SOURCE_DIR}
     BINARY_DIR ${WINDOWS_BUILD_DIR}
     CMAKE_ARGS -DKELDORAIN_WINDOWS=ON
-               -DCMAKE_TOOLCHAIN_FILE=${CMAKE_SOURCE_DIR}/tools/mingw-toolchain.cmake
+               -DCMAKE_TOOLCHAIN_FILE=${MINGW_TOOLCHAIN}
                -DCMAKE_BUILD_TYPE=Release
                -DKELDORAIN_WERROR=${KELDORAIN_WERROR}
     INSTALL_COMMAND ""

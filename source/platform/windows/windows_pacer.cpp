@@ -42,7 +42,9 @@ FramePacer::~FramePacer() {
 void FramePacer::WaitForNextFrame() {
     const LONGLONG now = Now();
     const LONGLONG frame = mTicksPerSecond / UPDATES_PER_SECOND;
-    if (mFrames == 0 || now - Deadline(mFrames) > FRAMES_BEHIND_TO_RESTART * frame) {
+    const bool farBehind =
+        now - Deadline(mFrames) > FRAMES_BEHIND_TO_RESTART * frame;
+    if (mFrames == 0 || farBehind) {
         mStart = now;
         mFrames = 1;
         return;
