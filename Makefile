@@ -30,3 +30,12 @@ assets: setup
 
 clean:
 	rm -rf build
+
+# The Windows game, cross-built: build-windows/keldorain.exe, and beside it
+# build-windows/KELDORAIN/, the program with its content, ready to zip.
+.PHONY: windows
+windows: setup
+	@cmake -S . -B build-windows -DKELDORAIN_WINDOWS=ON \
+	  -DCMAKE_TOOLCHAIN_FILE=tools/mingw-toolchain.cmake \
+	  -DCMAKE_BUILD_TYPE=Release -DKELDORAIN_WERROR=$(WERROR) >/dev/null
+	@cmake --build build-windows -j $(JOBS)

@@ -15,6 +15,8 @@ packages=(
   # core X fonts for the Japanese start-up question
   xfonts-kaname xfonts-shinonome xfonts-intl-japanese
   xfonts-intl-japanese-big locales
+  # the Windows game, cross-built and run under Wine with a sound server
+  mingw-w64 g++-mingw-w64-x86-64 wine wine64 pulseaudio
   # content generator
   python3 python3-pil fonts-dejavu-core
 )
