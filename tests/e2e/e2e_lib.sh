@@ -1,5 +1,6 @@
 # Shared by the end-to-end scripts: an X server of their own, screenshots and
 # picture checks. Every process started here is stopped by its PID on exit.
+# E2E_KEEP=1 keeps the pictures and logs of a passing run too.
 set -u
 
 E2E_PIDS=()
@@ -89,12 +90,16 @@ window_id() {
 
 has_window() { [ -n "$(window_id "$1")" ]; }
 
-# "x y" of the window's top-left corner on the screen.
-window_origin() {
-    [ -n "$1" ] || { echo "0 0"; return 1; }
+# "x y width height" of a window on the screen.
+window_geometry() {
+    [ -n "$1" ] || { echo "0 0 0 0"; return 1; }
     xwininfo -id "$1" | awk '/Absolute upper-left X/ { x = $NF }
-        /Absolute upper-left Y/ { y = $NF } END { print x, y }'
+        /Absolute upper-left Y/ { y = $NF } /Width:/ { w = $NF }
+        /Height:/ { h = $NF } END { print x, y, w, h }'
 }
+
+# "x y" of a window's top-left corner on the screen.
+window_origin() { window_geometry "$1" | awk '{ print $1, $2 }'; }
 
 # Holds a key long enough for a frame poll to see it.
 hold_key() {
@@ -113,22 +118,12 @@ crop() {
     /usr/bin/convert "$1" -crop "$2x$3+$4+$5" +repage "$6"
 }
 
-# Mean of all channels in a region, 0 to 255.
-region_mean() {
-    /usr/bin/convert "$1" -crop "$2x$3+$4+$5" +repage -colorspace gray \
-        -format '%[fx:int(255*mean+0.5)]' info:
-}
-
-# Per cent of a region's pixels that are not (nearly) black.
-region_lit_percent() {
-    /usr/bin/convert "$1" -crop "$2x$3+$4+$5" +repage -colorspace gray \
-        -threshold 6% -format '%[fx:int(100*mean+0.5)]' info:
-}
-
-# Per mille of a region's pixels that are bright (text, digits).
-region_bright_permille() {
-    /usr/bin/convert "$1" -crop "$2x$3+$4+$5" +repage -colorspace gray \
-        -threshold 60% -format '%[fx:int(1000*mean+0.5)]' info:
+# region_share <threshold> <picture> <w> <h> <x> <y>: per mille of the
+# region's pixels brighter than the threshold: 6% for anything not black,
+# 60% for light text, 80% for near white.
+region_share() {
+    /usr/bin/convert "$2" -crop "$3x$4+$5+$6" +repage -colorspace gray \
+        -threshold "$1" -format '%[fx:int(1000*mean+0.5)]' info:
 }
 
 # Number of pixels that differ by more than <fuzz> between two pictures.
@@ -177,14 +172,11 @@ answer_the_question() {
     e2e_pass "the start-up question appeared"
     local box x y width height
     box=$(window_id "確認")
-    read -r x y width height < <(xwininfo -id "$box" | awk '
-        /Absolute upper-left X/ { x = $NF } /Absolute upper-left Y/ {
-        y = $NF } /Width:/ { w = $NF } /Height:/ { h = $NF }
-        END { print x, y, w, h }')
+    read -r x y width height < <(window_geometry "$box")
     sleep 0.3
     shot question
     # The text line lies in the upper half, above the buttons.
-    check "the question's text is drawn" at_least "$(region_bright_permille \
+    check "the question's text is drawn" at_least "$(region_share 60% \
         "$E2E_WORK/question.png" $((width - 20)) $((height / 2 - 10)) \
         $((x + 10)) $((y + 10)))" 10
     xdotool key --window "$box" "$1"
@@ -196,10 +188,7 @@ answer_the_question() {
 
 window_is_placed_at_50_50() {
     local geometry
-    geometry=$(xwininfo -id "$(window_id KELDORAIN)" |
-        awk '/Absolute upper-left X/ { x = $NF } /Absolute upper-left Y/ {
-            y = $NF } /Width:/ { w = $NF } /Height:/ { h = $NF }
-            END { print x, y, w, h }')
+    geometry=$(window_geometry "$(window_id KELDORAIN)")
     echo "    saw $geometry"
     [ "$geometry" = "50 50 1280 720" ]
 }
@@ -210,18 +199,18 @@ game_crop() {
         $((GAME_ORIGIN_Y + $5)) "$E2E_WORK/$6.png"
 }
 
-# Per mille of a game region's pixels that are nearly white.
-game_white_permille() {
-    /usr/bin/convert "$E2E_WORK/$1.png" -crop "$2x$3+$((GAME_ORIGIN_X + \
-        $4))+$((GAME_ORIGIN_Y + $5))" +repage -colorspace gray \
-        -threshold 80% -format '%[fx:int(1000*mean+0.5)]' info:
+# game_share <threshold> <shot> <w> <h> <x> <y>: region_share of a region
+# given in game coordinates.
+game_share() {
+    region_share "$1" "$E2E_WORK/$2.png" "$3" "$4" $((GAME_ORIGIN_X + $5)) \
+        $((GAME_ORIGIN_Y + $6))
 }
 
-# picture_lit <w> <h> <x> <y>: the game region shows something now.
-picture_lit() {
-    shot probe-lit
-    [ "$(region_lit_percent "$E2E_WORK/probe-lit.png" "$1" "$2" \
-        $((GAME_ORIGIN_X + $3)) $((GAME_ORIGIN_Y + $4)))" -gt 20 ]
+# shows_something <w> <h> <x> <y>: a shot, in which this game region is
+# mostly not black.
+shows_something() {
+    shot now
+    [ "$(game_share 6% now "$@")" -gt 200 ]
 }
 
 game_ended() { ! kill -0 "$GAME_PID" 2>/dev/null; }

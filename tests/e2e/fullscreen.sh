@@ -11,12 +11,12 @@ start_game "$game" "$content"
 answer_yes_to_the_question
 check "the window covers the screen" \
     test "$(window_origin "$(window_id KELDORAIN)")" = "0 0"
-wait_for 10 picture_lit 640 300 200 300 || e2e_fail "the title showed up"
+wait_for 10 shows_something 640 300 200 300 || e2e_fail "the title showed up"
 shot full
 full=$E2E_WORK/full.png
-check "black bar above" at_most "$(region_lit_percent "$full" 1280 150 0 0)" 0
+check "black bar above" at_most "$(region_share 6% "$full" 1280 150 0 0)" 0
 check "black bar below" \
-    at_most "$(region_lit_percent "$full" 1280 150 0 874)" 0
+    at_most "$(region_share 6% "$full" 1280 150 0 874)" 0
 crop "$full" 1280 590 0 152 "$E2E_WORK/full-top.png"
 crop "$content/texture/Title.png" 1280 590 0 0 "$E2E_WORK/expected-top.png"
 check "the title between them, unscaled at this width" \

@@ -14,7 +14,7 @@ check "No gives a 1280 x 720 window with its corner at (50, 50)" \
     window_is_placed_at_50_50
 
 # ---- title ----
-wait_for 10 picture_lit 640 300 200 100 || e2e_fail "the title showed up"
+wait_for 10 shows_something 640 300 200 100 || e2e_fail "the title showed up"
 shot title
 game_crop title 1280 590 0 0 title-top
 game_crop title 490 64 395 600 title-banner
@@ -29,13 +29,17 @@ check "the banner lies over the title at (395, 600)" \
         "$E2E_WORK/title-banner.png" 3%)" 3000
 
 # ---- tutorial ----
+# The fades take about three seconds; a busy machine may need longer.
+timer_shown() {
+    shot tutorial
+    [ "$(game_share 80% tutorial 512 64 64 10)" -ge 50 ]
+}
 hold_key Return 0.3
-sleep 3.5
-shot tutorial
+wait_for 15 timer_shown
 check "the timer's digits show at the top left" \
-    at_least "$(game_white_permille tutorial 512 64 64 10)" 50
+    at_least "$(game_share 80% tutorial 512 64 64 10)" 50
 check "and nowhere else along the top" \
-    at_most "$(game_white_permille tutorial 640 64 640 10)" 5
+    at_most "$(game_share 80% tutorial 640 64 640 10)" 5
 check "the title is gone" \
     at_least "$(differing_pixels "$E2E_WORK/title.png" \
         "$E2E_WORK/tutorial.png" 3%)" 200000

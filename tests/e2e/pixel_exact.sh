@@ -65,13 +65,13 @@ check "the colour multiplies the texels" \
         "$E2E_WORK/tint.png" 1.5%)" 0
 
 check "a keyed cell draws nothing" \
-    at_most "$(region_lit_percent "$pic" 64 64 $((ox + 700)) $((oy + 100)))" 0
+    at_most "$(region_share 6% "$pic" 64 64 $((ox + 700)) $((oy + 100)))" 0
 
 at 64 64 100 300 beyond
 check "a source beyond the image shows the image at its place" \
     at_most "$(differing_pixels "$cell" "$E2E_WORK/beyond.png" 0)" 0
 check "and transparency everywhere else" \
-    at_most "$(region_lit_percent "$pic" 1000 400 $((ox + 100)) \
+    at_most "$(region_share 6% "$pic" 1000 400 $((ox + 100)) \
         $((oy + 364)))" 0
 
 e2e_finish

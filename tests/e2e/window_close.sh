@@ -13,7 +13,7 @@ closer=$(realpath "$3")
 e2e_start_xvfb
 start_game "$game" "$content"
 answer_no_to_the_question
-wait_for 10 picture_lit 640 300 200 100 || e2e_fail "the title showed up"
+wait_for 10 shows_something 640 300 200 100 || e2e_fail "the title showed up"
 
 # A taller window: the 1280 x 720 picture scales to 1000 x 562, centred
 # between two black bars of 169 rows.
@@ -22,14 +22,14 @@ sleep 1
 shot resized
 resized=$E2E_WORK/resized.png
 check "a resized window letterboxes the picture: bar above" \
-    at_most "$(region_lit_percent "$resized" 1000 165 "$GAME_ORIGIN_X" \
+    at_most "$(region_share 6% "$resized" 1000 165 "$GAME_ORIGIN_X" \
         "$GAME_ORIGIN_Y")" 0
 check "bar below" \
-    at_most "$(region_lit_percent "$resized" 1000 165 "$GAME_ORIGIN_X" \
+    at_most "$(region_share 6% "$resized" 1000 165 "$GAME_ORIGIN_X" \
         $((GAME_ORIGIN_Y + 735)))" 0
 check "the picture between them" \
-    at_least "$(region_lit_percent "$resized" 1000 550 "$GAME_ORIGIN_X" \
-        $((GAME_ORIGIN_Y + 175)))" 80
+    at_least "$(region_share 6% "$resized" 1000 550 "$GAME_ORIGIN_X" \
+        $((GAME_ORIGIN_Y + 175)))" 800
 
 "$closer" "$(window_id KELDORAIN)"
 check "closing the window ends the game" wait_for 10 game_ended
