@@ -51,8 +51,6 @@ struct Texture {
     SDL_Texture* texture = nullptr;
     int32_t imageWidth = 0;
     int32_t imageHeight = 0;
-    int32_t width = 0;   // the texture's size as the game asked for it
-    int32_t height = 0;
     uint32_t modulation = 0xFFFFFFFF;  // the colour and alpha mod now set
     ~Texture() { SDL_DestroyTexture(texture); }
 };

@@ -65,11 +65,11 @@ Texture* LoadTexture(Device* device, const char* path, int32_t width,
 
     auto* texture = new Texture;
     texture->renderer = device->renderer;
-    texture->width = TextureSideFor(width, argb->w);
-    texture->height = TextureSideFor(height, argb->h);
     // Unscaled: an image larger than the texture asked for is cut off.
-    texture->imageWidth = std::max(0, std::min(argb->w, texture->width));
-    texture->imageHeight = std::max(0, std::min(argb->h, texture->height));
+    texture->imageWidth =
+        std::max(0, std::min(argb->w, TextureSideFor(width, argb->w)));
+    texture->imageHeight =
+        std::max(0, std::min(argb->h, TextureSideFor(height, argb->h)));
     if (texture->imageWidth > 0 && texture->imageHeight > 0) {
         texture->texture = MakeTexture(
             device->renderer->Get(),

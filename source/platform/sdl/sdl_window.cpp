@@ -27,13 +27,29 @@ Window gWindow;
     std::exit(EXIT_NO_DISPLAY);
 }
 
-// SDL falls back to drivers that show nothing (and may hang in its boxes);
-// they count as a display only when asked for by name.
-bool DriverShowsNothing() {
-    if (SDL_getenv("SDL_VIDEODRIVER") != nullptr) return false;
+// The boxes need the video subsystem too, and without a display nothing of
+// the game can be shown: say so once and end.
+void OpenVideoOrEnd() {
+    const bool driverNamed = SDL_getenv("SDL_VIDEODRIVER") != nullptr;
+    const bool wayland = SDL_getenv("WAYLAND_DISPLAY") != nullptr;
+    if (!driverNamed && !wayland && SDL_getenv("DISPLAY") == nullptr) {
+        NoDisplay("neither DISPLAY nor WAYLAND_DISPLAY is set");
+    }
+    // Looking for Wayland without its variable prints a complaint of its own.
+    const bool x11Only = !driverNamed && !wayland;
+    if (x11Only) SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
+    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+        NoDisplay(x11Only ? "the X display named in DISPLAY does not answer"
+                          : SDL_GetError());
+    }
+    std::atexit(SDL_Quit);
+    // SDL falls back to drivers that show nothing (and may hang in their
+    // boxes); they count only when asked for by name.
     const char* driver = SDL_GetCurrentVideoDriver();
-    return driver == nullptr || SDL_strcmp(driver, "offscreen") == 0 ||
-           SDL_strcmp(driver, "dummy") == 0;
+    const bool showsNothing = driver == nullptr ||
+                              SDL_strcmp(driver, "offscreen") == 0 ||
+                              SDL_strcmp(driver, "dummy") == 0;
+    if (!driverNamed && showsNothing) NoDisplay("no window system answered");
 }
 
 // SDL's X11 boxes take their locale from the environment and draw
@@ -78,23 +94,7 @@ private:
 
 Window* CreateGameWindow(const char* className, int32_t width,
                          int32_t height) {
-    // The boxes need the video subsystem too, and without a display nothing
-    // of the game can be shown: say so once and end. Looking for Wayland
-    // without its variables would print a complaint of its own first.
-    if (SDL_getenv("SDL_VIDEODRIVER") == nullptr &&
-        SDL_getenv("DISPLAY") == nullptr &&
-        SDL_getenv("WAYLAND_DISPLAY") == nullptr) {
-        NoDisplay("neither DISPLAY nor WAYLAND_DISPLAY is set");
-    }
-    const bool x11Only = SDL_getenv("SDL_VIDEODRIVER") == nullptr &&
-                         SDL_getenv("WAYLAND_DISPLAY") == nullptr;
-    if (x11Only) SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
-    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-        NoDisplay(x11Only ? "the X display named in DISPLAY does not answer"
-                          : SDL_GetError());
-    }
-    std::atexit(SDL_Quit);
-    if (DriverShowsNothing()) NoDisplay("no window system answered");
+    OpenVideoOrEnd();
 
     // Hidden until shown, so the question comes before any picture. Made
     // for OpenGL at once where it can be: SDL would otherwise re-create the
