@@ -5,7 +5,7 @@ JOBS ?= $(shell nproc)
 # CI treats warnings as errors.
 WERROR := $(if $(CI),ON,OFF)
 
-.PHONY: all setup configure build run test assets clean
+.PHONY: all setup configure build run test assets screenshots clean
 
 all: build
 
@@ -27,6 +27,10 @@ test: build
 assets: setup
 	/usr/bin/python3 tools/make_assets.py
 	/usr/bin/python3 tools/check_assets.py
+
+# A picture of every scene of the real game, in build/screenshots/.
+screenshots: build
+	tools/screenshots.sh
 
 clean:
 	rm -rf build
