@@ -1,6 +1,7 @@
 #include "cgameframe.h"
 
 #include "colour.h"
+#include "owned.h"
 #include "screensprite.h"
 #include "platform/pinput.h"
 #include "platform/psound.h"
@@ -85,8 +86,7 @@ CGameFrame::~CGameFrame() {
     mTitle.Release();
     mStage.Release();
 
-    plat::ReleaseTexture(mpFadeTexture);
-    mpFadeTexture = nullptr;
+    ReleaseOwned(mpFadeTexture);
 }
 
 void CGameFrame::LoadTextures() {
