@@ -5,7 +5,7 @@ JOBS ?= $(shell nproc)
 # CI treats warnings as errors.
 WERROR := $(if $(CI),ON,OFF)
 
-.PHONY: all setup configure build run test asan soak fuzz assets clean
+.PHONY: all setup configure build run test asan soak fuzz assets screenshots clean
 
 all: build
 
@@ -49,5 +49,18 @@ assets: setup
 	/usr/bin/python3 tools/make_assets.py
 	/usr/bin/python3 tools/check_assets.py
 
+# A picture of every scene of the real game, in build/screenshots/.
+screenshots: build
+	tools/screenshots.sh
+
 clean:
 	rm -rf build build-asan build-fuzz
+
+# The Windows game, cross-built: build-windows/keldorain.exe, and beside it
+# build-windows/KELDORAIN/, the program with its content, ready to zip.
+.PHONY: windows
+windows: setup
+	@cmake -S . -B build-windows -DKELDORAIN_WINDOWS=ON \
+	  -DCMAKE_TOOLCHAIN_FILE=tools/mingw-toolchain.cmake \
+	  -DCMAKE_BUILD_TYPE=Release -DKELDORAIN_WERROR=$(WERROR) >/dev/null
+	@cmake --build build-windows -j $(JOBS)

@@ -11,10 +11,12 @@ packages=(
   # tests and benchmarks
   googletest libgtest-dev libbenchmark-dev
   # end-to-end tests in a real window
-  xvfb xdotool x11-apps x11-utils imagemagick libgl1-mesa-dri
+  xvfb xdotool x11-apps x11-utils imagemagick libgl1-mesa-dri libx11-dev
   # core X fonts for the Japanese start-up question
   xfonts-kaname xfonts-shinonome xfonts-intl-japanese
   xfonts-intl-japanese-big locales
+  # the Windows game, cross-built and run under Wine with a sound server
+  mingw-w64 g++-mingw-w64-x86-64 wine wine64 pulseaudio
   # fuzzing (make fuzz) and the leak run (make leakcheck)
   clang-14 libclang-rt-14-dev valgrind
   # content generator

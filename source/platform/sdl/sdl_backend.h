@@ -1,0 +1,63 @@
+// What the SDL backend's handles hold; shared by its files only.
+#pragma once
+
+#include <SDL.h>
+
+#include <cstdint>
+#include <memory>
+
+#include "platform/pmatrix.h"
+#include "platform/pvideo.h"
+#include "sdl_pacer.h"
+
+namespace plat {
+
+struct Window {
+    SDL_Window* window = nullptr;
+};
+
+struct Graphics {};
+
+// The SDL renderer, shared by the device and every texture made on it: the
+// frame releases its device before its sub-objects release their textures,
+// and SDL wants textures destroyed before their renderer.
+class RendererLife {
+public:
+    explicit RendererLife(SDL_Renderer* renderer) : mpRenderer(renderer) {}
+    ~RendererLife() { SDL_DestroyRenderer(mpRenderer); }
+    RendererLife(const RendererLife&) = delete;
+    RendererLife& operator=(const RendererLife&) = delete;
+    SDL_Renderer* Get() const { return mpRenderer; }
+
+private:
+    SDL_Renderer* mpRenderer;
+};
+
+struct Device {
+    std::shared_ptr<RendererLife> renderer;
+    SDL_Window* window = nullptr;
+    int32_t width = 0;   // the picture the game draws, before letterboxing
+    int32_t height = 0;
+    // SDL's software renderer crashes on very large geometry and draws
+    // axis-aligned copies far faster; sprites take another road there.
+    bool software = false;
+    FramePacer pacer;
+};
+
+// Only the image itself is stored; the transparent rest of the
+// power-of-two texture exists in its size alone.
+struct Texture {
+    std::shared_ptr<RendererLife> renderer;
+    SDL_Texture* texture = nullptr;
+    int32_t imageWidth = 0;
+    int32_t imageHeight = 0;
+    uint32_t modulation = 0xFFFFFFFF;  // the colour and alpha mod now set
+    ~Texture() { SDL_DestroyTexture(texture); }
+};
+
+struct Sprite {
+    Device* device = nullptr;
+    Matrix transform = {};
+};
+
+}  // namespace plat

@@ -1,0 +1,161 @@
+// The drawing device: an SDL renderer on the game window, letterboxed to the
+// game's picture size, and the pacing of its presents.
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/pvideo.h"
+#include "sdl_backend.h"
+
+namespace plat {
+namespace {
+
+Graphics gGraphics;
+
+// KELDORAIN_TRACE_FPS=<seconds> reports the update rate on standard error.
+int32_t TraceSeconds() {
+    const char* value = std::getenv("KELDORAIN_TRACE_FPS");
+    return value != nullptr ? std::atoi(value) : 0;
+}
+
+Uint32 RendererFlags(DeviceKind kind) {
+    switch (kind) {
+        case DEVICE_HARDWARE:
+            return SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC;
+        case DEVICE_HARDWARE_SOFT_VERTEX:
+            return SDL_RENDERER_ACCELERATED;
+        case DEVICE_REFERENCE:
+            break;
+    }
+    return SDL_RENDERER_SOFTWARE;
+}
+
+// Presents blank frames and times them, after a short warm-up.
+double MeasurePresentRate(SDL_Renderer* renderer) {
+    int64_t start = 0;
+    const int32_t total = FramePacer::VSYNC_WARM_UP_PRESENTS +
+                          FramePacer::VSYNC_PROBE_PRESENTS;
+    for (int32_t i = 0; i < total; ++i) {
+        if (i == FramePacer::VSYNC_WARM_UP_PRESENTS) start = MonotonicNanos();
+        SDL_SetRenderDrawColor(renderer, 0, 0, 0, SDL_ALPHA_OPAQUE);
+        SDL_RenderClear(renderer);
+        SDL_RenderPresent(renderer);
+    }
+    const int64_t span = MonotonicNanos() - start;
+    return span > 0 ? double{FramePacer::VSYNC_PROBE_PRESENTS} *
+                          NANOS_PER_SECOND / static_cast<double>(span)
+                    : 0.0;
+}
+
+// Vsync stays on only where it gives 60 presents a second.
+void ChoosePacing(Device& device, bool vsync) {
+    SDL_Renderer* renderer = device.renderer->Get();
+    const double rate = vsync ? MeasurePresentRate(renderer) : 0.0;
+    if (vsync && FramePacer::IsSixtyHertz(rate)) {
+        device.pacer.StartVsync(MonotonicNanos());
+    } else {
+        if (vsync) SDL_RenderSetVSync(renderer, 0);
+        device.pacer.StartDeadline(MonotonicNanos());
+    }
+    const int32_t traceSeconds = TraceSeconds();
+    device.pacer.TraceEvery(traceSeconds);
+    if (traceSeconds > 0) {
+        SDL_RendererInfo info{};
+        SDL_GetRendererInfo(renderer, &info);
+        std::fprintf(stderr,
+                     "renderer %s, vsync presents at %.2f Hz, pacing: %s\n",
+                     info.name, rate,
+                     device.pacer.CurrentMode() == FramePacer::PACE_VSYNC
+                         ? "vsync"
+                         : "deadline");
+    }
+}
+
+// Desktop full screen. Without a window manager nobody resizes the window
+// for SDL, so it is first laid over the whole display by hand.
+void CoverTheDesktop(SDL_Window* window) {
+    SDL_Rect desktop{};
+    if (SDL_GetDisplayBounds(SDL_GetWindowDisplayIndex(window), &desktop) ==
+        0) {
+        SDL_SetWindowBordered(window, SDL_FALSE);
+        SDL_SetWindowPosition(window, desktop.x, desktop.y);
+        SDL_SetWindowSize(window, desktop.w, desktop.h);
+    }
+    SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN_DESKTOP);
+}
+
+}  // namespace
+
+Graphics* CreateGraphics() {
+    if (SDL_WasInit(SDL_INIT_VIDEO) == 0 && SDL_Init(SDL_INIT_VIDEO) != 0) {
+        return nullptr;
+    }
+    return &gGraphics;
+}
+
+Device* CreateDevice(Graphics* graphics, Window* window, DeviceKind kind,
+                     const DeviceParams& params) {
+    if (graphics == nullptr || window == nullptr) return nullptr;
+    if (params.fullScreen) CoverTheDesktop(window->window);
+    // Naming a driver in SDL_RENDER_DRIVER would otherwise turn batching off.
+    SDL_SetHint(SDL_HINT_RENDER_BATCHING, "1");
+    SDL_Renderer* renderer =
+        SDL_CreateRenderer(window->window, -1, RendererFlags(kind));
+    if (renderer == nullptr) return nullptr;
+
+    auto* device = new Device;
+    device->renderer = std::make_shared<RendererLife>(renderer);
+    device->window = window->window;
+    device->width = params.width;
+    device->height = params.height;
+    SDL_RendererInfo info{};
+    SDL_GetRendererInfo(renderer, &info);
+    device->software = (info.flags & SDL_RENDERER_SOFTWARE) != 0 ||
+                       std::strcmp(info.name, "software") == 0;
+    // Any window or screen size shows the whole picture, letterboxed.
+    SDL_RenderSetLogicalSize(renderer, params.width, params.height);
+    ChoosePacing(*device, (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0);
+    return device;
+}
+
+void SetDeviceStates(Device* device) {
+    if (device == nullptr) return;
+    // Sprites blend with straight alpha and are filtered linearly; both are
+    // set on each texture as it is made, so only the clear is left here.
+    SDL_SetRenderDrawBlendMode(device->renderer->Get(), SDL_BLENDMODE_NONE);
+}
+
+void ReleaseDevice(Device* device) { delete device; }
+
+void ReleaseGraphics(Graphics*) {}
+
+void DeviceClear(Device* device, uint32_t argb) {
+    if (device == nullptr) return;
+    SDL_Renderer* renderer = device->renderer->Get();
+    SDL_SetRenderDrawColor(renderer, (argb >> 16) & 0xFF, (argb >> 8) & 0xFF,
+                           argb & 0xFF, argb >> 24);
+    SDL_RenderClear(renderer);
+}
+
+void DeviceBeginScene(Device*) {}
+
+void DeviceEndScene(Device*) {}
+
+void DevicePresent(Device* device) {
+    if (device == nullptr) return;
+    SDL_Renderer* renderer = device->renderer->Get();
+    FramePacer& pacer = device->pacer;
+    if (pacer.CurrentMode() == FramePacer::PACE_VSYNC) {
+        SDL_RenderPresent(renderer);
+        if (!pacer.VsyncStillSixty(MonotonicNanos())) {
+            SDL_RenderSetVSync(renderer, 0);
+            pacer.StartDeadline(MonotonicNanos());
+        }
+    } else {
+        SleepUntil(pacer.NextDeadline(MonotonicNanos()));
+        SDL_RenderPresent(renderer);
+    }
+    pacer.CountUpdate(MonotonicNanos());
+}
+
+}  // namespace plat

@@ -1,0 +1,88 @@
+// Keys from SDL's keyboard state, window messages from SDL's event queue.
+#include "cgameframe.h"
+#include "platform/pinput.h"
+#include "sdl_backend.h"
+
+namespace plat {
+namespace {
+
+// The keys the game polls, by what is printed on them (so 'K' follows the
+// keyboard layout); RETURN counts for either Enter key.
+struct KeyBinding {
+    int32_t key;
+    SDL_Keycode primary;
+    SDL_Keycode alternative;
+};
+
+constexpr KeyBinding kKeyBindings[] = {
+    {KEY_RETURN, SDLK_RETURN, SDLK_KP_ENTER},
+    {KEY_ESCAPE, SDLK_ESCAPE, SDLK_ESCAPE},
+    {KEY_SPACE, SDLK_SPACE, SDLK_SPACE},
+    {KEY_LEFT, SDLK_LEFT, SDLK_LEFT},
+    {KEY_UP, SDLK_UP, SDLK_UP},
+    {KEY_RIGHT, SDLK_RIGHT, SDLK_RIGHT},
+    {KEY_DOWN, SDLK_DOWN, SDLK_DOWN},
+    {KEY_K, SDLK_k, SDLK_k},
+};
+
+// Zero when the game has no code for the key.
+int32_t GameKeyOf(SDL_Keycode sdlKey) {
+    for (const KeyBinding& binding : kKeyBindings) {
+        if (binding.primary == sdlKey || binding.alternative == sdlKey) {
+            return binding.key;
+        }
+    }
+    return 0;
+}
+
+bool gQuitPosted = false;
+int32_t gQuitCode = 0;
+
+WindowMessage MessageOf(const SDL_Event& event) {
+    WindowMessage message{MESSAGE_OTHER, 0, 0};
+    const bool closed =
+        event.type == SDL_QUIT ||
+        (event.type == SDL_WINDOWEVENT &&
+         event.window.event == SDL_WINDOWEVENT_CLOSE);
+    if (closed) {
+        message.kind = MESSAGE_DESTROY;
+    } else if (event.type == SDL_KEYDOWN) {
+        message.key = GameKeyOf(event.key.keysym.sym);
+        if (message.key != 0) message.kind = MESSAGE_KEY_DOWN;
+    }
+    return message;
+}
+
+}  // namespace
+
+bool IsKeyDown(int32_t key) {
+    const Uint8* state = SDL_GetKeyboardState(nullptr);
+    for (const KeyBinding& binding : kKeyBindings) {
+        if (binding.key != key) continue;
+        return state[SDL_GetScancodeFromKey(binding.primary)] != 0 ||
+               state[SDL_GetScancodeFromKey(binding.alternative)] != 0;
+    }
+    return false;
+}
+
+bool TakeWaitingMessage(WindowMessage* out) {
+    // The quit request ends the loop before anything else is looked at.
+    if (gQuitPosted) {
+        gQuitPosted = false;
+        *out = WindowMessage{MESSAGE_QUIT, 0, gQuitCode};
+        return true;
+    }
+    SDL_Event event;
+    if (SDL_PollEvent(&event) == 0) return false;
+    *out = MessageOf(event);
+    return true;
+}
+
+void DispatchWindowMessage(const WindowMessage& message) { WndProc(message); }
+
+void PostQuit(int32_t exitCode) {
+    gQuitPosted = true;
+    gQuitCode = exitCode;
+}
+
+}  // namespace plat

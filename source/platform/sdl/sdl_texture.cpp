@@ -1,0 +1,90 @@
+// Textures from image files: one 32-bit format whatever the file holds.
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+#include "platform/pvideo.h"
+#include "sdl_backend.h"
+#include "sdl_texels.h"
+
+namespace plat {
+namespace {
+
+constexpr int32_t BYTES_PER_TEXEL = 4;
+
+SDL_Surface* LoadAsArgb(const char* path) {
+    SDL_Surface* file = IMG_Load(path);
+    if (file == nullptr) return nullptr;
+    SDL_Surface* argb =
+        SDL_ConvertSurfaceFormat(file, SDL_PIXELFORMAT_ARGB8888, 0);
+    SDL_FreeSurface(file);
+    return argb;
+}
+
+// The top-left imageWidth x imageHeight of the surface, keyed, packed rows.
+std::vector<uint32_t> ImageTexels(SDL_Surface* argb, int32_t imageWidth,
+                                  int32_t imageHeight, uint32_t colourKey) {
+    std::vector<uint32_t> texels(size_t(imageWidth) * size_t(imageHeight));
+    SDL_LockSurface(argb);
+    for (int32_t y = 0; y < imageHeight; ++y) {
+        uint32_t* row = texels.data() + size_t(y) * size_t(imageWidth);
+        std::memcpy(row,
+                    static_cast<const uint8_t*>(argb->pixels) +
+                        size_t(y) * size_t(argb->pitch),
+                    size_t(imageWidth) * BYTES_PER_TEXEL);
+        ClearKeyedTexels(row, imageWidth, colourKey);
+    }
+    SDL_UnlockSurface(argb);
+    return texels;
+}
+
+// Straight-alpha blending and linear filtering, as every sprite expects.
+SDL_Texture* MakeTexture(SDL_Renderer* renderer,
+                         const std::vector<uint32_t>& texels, int32_t width,
+                         int32_t height) {
+    SDL_Texture* texture =
+        SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888,
+                          SDL_TEXTUREACCESS_STATIC, width, height);
+    if (texture == nullptr) return nullptr;
+    SDL_UpdateTexture(texture, nullptr, texels.data(),
+                      width * BYTES_PER_TEXEL);
+    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
+    return texture;
+}
+
+}  // namespace
+
+Texture* LoadTexture(Device* device, const char* path, int32_t width,
+                     int32_t height, uint32_t colourKey) {
+    if (device == nullptr || path == nullptr) return nullptr;
+    SDL_Surface* argb = LoadAsArgb(path);
+    if (argb == nullptr) return nullptr;
+
+    auto* texture = new Texture;
+    texture->renderer = device->renderer;
+    // Unscaled: an image larger than the texture asked for is cut off.
+    texture->imageWidth =
+        std::max(0, std::min(argb->w, TextureSideFor(width, argb->w)));
+    texture->imageHeight =
+        std::max(0, std::min(argb->h, TextureSideFor(height, argb->h)));
+    if (texture->imageWidth > 0 && texture->imageHeight > 0) {
+        texture->texture = MakeTexture(
+            device->renderer->Get(),
+            ImageTexels(argb, texture->imageWidth, texture->imageHeight,
+                        colourKey),
+            texture->imageWidth, texture->imageHeight);
+    }
+    SDL_FreeSurface(argb);
+    if (texture->texture == nullptr) {
+        delete texture;
+        return nullptr;
+    }
+    return texture;
+}
+
+void ReleaseTexture(Texture* texture) { delete texture; }
+
+}  // namespace plat

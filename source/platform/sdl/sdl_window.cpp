@@ -1,0 +1,165 @@
+// The game window and the two boxes, on SDL's video subsystem.
+#include <langinfo.h>
+
+#include <clocale>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <initializer_list>
+#include <string>
+
+#include "platform/pvideo.h"
+#include "sdl_backend.h"
+
+namespace plat {
+namespace {
+
+// Exit status when there is no display to open a window on.
+constexpr int EXIT_NO_DISPLAY = 2;
+
+constexpr int BUTTON_NO = 0;
+constexpr int BUTTON_YES = 1;
+
+Window gWindow;
+
+[[noreturn]] void NoDisplay(const char* why) {
+    std::fprintf(stderr, "KELDORAIN needs a graphical display: %s\n", why);
+    std::exit(EXIT_NO_DISPLAY);
+}
+
+// The boxes need the video subsystem too, and without a display nothing of
+// the game can be shown: say so once and end.
+void OpenVideoOrEnd() {
+    const bool driverNamed = SDL_getenv("SDL_VIDEODRIVER") != nullptr;
+    const bool wayland = SDL_getenv("WAYLAND_DISPLAY") != nullptr;
+    if (!driverNamed && !wayland && SDL_getenv("DISPLAY") == nullptr) {
+        NoDisplay("neither DISPLAY nor WAYLAND_DISPLAY is set");
+    }
+    // Looking for Wayland without its variable prints a complaint of its own.
+    const bool x11Only = !driverNamed && !wayland;
+    if (x11Only) SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
+    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+        NoDisplay(x11Only ? "the X display named in DISPLAY does not answer"
+                          : SDL_GetError());
+    }
+    std::atexit(SDL_Quit);
+    // SDL falls back to drivers that show nothing (and may hang in their
+    // boxes); they count only when asked for by name.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const bool showsNothing = driver == nullptr ||
+                              SDL_strcmp(driver, "offscreen") == 0 ||
+                              SDL_strcmp(driver, "dummy") == 0;
+    if (!driverNamed && showsNothing) NoDisplay("no window system answered");
+}
+
+// SDL's X11 boxes take their locale from the environment and draw
+// Japanese only in a UTF-8 one; where the environment gives another, the
+// boxes get C.UTF-8 for as long as they are open.
+class Utf8ForBoxes {
+public:
+    Utf8ForBoxes() {
+        if (EnvironmentIsUtf8()) return;
+        const char* previous = std::getenv("LC_ALL");
+        mbHadPrevious = previous != nullptr;
+        if (mbHadPrevious) mPrevious = previous;
+        setenv("LC_ALL", "C.UTF-8", 1);
+        mbChanged = true;
+    }
+    ~Utf8ForBoxes() {
+        if (!mbChanged) return;
+        if (mbHadPrevious) {
+            setenv("LC_ALL", mPrevious.c_str(), 1);
+        } else {
+            unsetenv("LC_ALL");
+        }
+    }
+    Utf8ForBoxes(const Utf8ForBoxes&) = delete;
+    Utf8ForBoxes& operator=(const Utf8ForBoxes&) = delete;
+
+private:
+    static bool EnvironmentIsUtf8() {
+        const std::string current = std::setlocale(LC_CTYPE, nullptr);
+        const bool utf8 = std::setlocale(LC_CTYPE, "") != nullptr &&
+                          std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
+        std::setlocale(LC_CTYPE, current.c_str());
+        return utf8;
+    }
+
+    bool mbChanged = false;
+    bool mbHadPrevious = false;
+    std::string mPrevious;
+};
+
+}  // namespace
+
+Window* CreateGameWindow(const char* className, int32_t width,
+                         int32_t height) {
+    OpenVideoOrEnd();
+
+    // Hidden until shown, so the question comes before any picture. Made
+    // for OpenGL at once where it can be: SDL would otherwise re-create the
+    // window for its OpenGL renderer and lose the window's place.
+    const Uint32 flags = SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE;
+    for (Uint32 extra : {Uint32{SDL_WINDOW_OPENGL}, Uint32{0}}) {
+        gWindow.window =
+            SDL_CreateWindow(className, SDL_WINDOWPOS_UNDEFINED,
+                             SDL_WINDOWPOS_UNDEFINED, width, height,
+                             flags | extra);
+        if (gWindow.window != nullptr) return &gWindow;
+    }
+    return nullptr;
+}
+
+void ShowGameWindow(Window* window) {
+    if (window == nullptr) return;
+    SDL_ShowWindow(window->window);
+    SDL_RaiseWindow(window->window);
+}
+
+bool AskYesNo(const char* caption, const char* text) {
+    const SDL_MessageBoxButtonData buttons[] = {
+        {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, BUTTON_YES, "Yes"},
+        {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, BUTTON_NO, "No"},
+    };
+    const SDL_MessageBoxData box = {
+        SDL_MESSAGEBOX_INFORMATION | SDL_MESSAGEBOX_BUTTONS_LEFT_TO_RIGHT,
+        nullptr,
+        caption,
+        text,
+        SDL_arraysize(buttons),
+        buttons,
+        nullptr,
+    };
+    const Utf8ForBoxes utf8;
+    int answer = BUTTON_NO;
+    // A box that cannot be shown, or is closed without an answer, is a No:
+    // the window is the safer choice.
+    if (SDL_ShowMessageBox(&box, &answer) != 0) return false;
+    return answer == BUTTON_YES;
+}
+
+void ShowErrorBox(const char* caption, const char* text) {
+    const Utf8ForBoxes utf8;
+    if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, caption, text,
+                                 nullptr) != 0) {
+        std::fprintf(stderr, "%s: %s\n", caption, text);
+    }
+}
+
+void HideCursor() { SDL_ShowCursor(SDL_DISABLE); }
+
+void PlaceWindow(Window* window, int32_t x, int32_t y, int32_t clientWidth,
+                 int32_t clientHeight) {
+    if (window == nullptr) return;
+    SDL_SetWindowSize(window->window, clientWidth, clientHeight);
+    // SDL places the client area; the corner asked for is the frame's.
+    int top = 0, left = 0;
+    if (SDL_GetWindowBordersSize(window->window, &top, &left, nullptr,
+                                 nullptr) != 0) {
+        top = left = 0;
+    }
+    SDL_SetWindowPosition(window->window, x + left, y + top);
+    SDL_ShowWindow(window->window);
+}
+
+}  // namespace plat

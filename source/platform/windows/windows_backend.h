@@ -1,0 +1,25 @@
+// What the pieces of the Windows backend share among themselves.
+#pragma once
+
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+
+#include <string>
+
+namespace winplat {
+
+// What WinMain was given, for the window class and the first ShowWindow.
+void SetProgramStart(HINSTANCE instance, int showMode);
+
+// The game window once it exists; null before.
+HWND GameWindow();
+
+// Our texts and paths are UTF-8; Windows takes UTF-16 through its wide calls.
+std::wstring Utf16(const char* utf8);
+
+}  // namespace winplat

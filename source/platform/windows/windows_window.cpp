@@ -1,0 +1,135 @@
+// The game window, its message queue, the boxes and the keyboard.
+#include "cgameframe.h"
+#include "platform/pinput.h"
+#include "platform/pvideo.h"
+#include "windows_backend.h"
+
+namespace {
+
+HINSTANCE gInstance = nullptr;
+int gShowMode = SW_SHOWDEFAULT;
+HWND gWindow = nullptr;
+// The message TakeWaitingMessage removed, until DispatchWindowMessage sends
+// it on.
+MSG gTaken = {};
+
+HWND ToHwnd(plat::Window* window) { return reinterpret_cast<HWND>(window); }
+
+plat::WindowMessage Translate(UINT messageId, WPARAM wParam) {
+    plat::WindowMessage out = {plat::MESSAGE_OTHER, 0, 0};
+    if (messageId == WM_DESTROY) out.kind = plat::MESSAGE_DESTROY;
+    if (messageId == WM_KEYDOWN) {
+        out.kind = plat::MESSAGE_KEY_DOWN;
+        out.key = static_cast<int32_t>(wParam);
+    }
+    return out;
+}
+
+// Hands the window's news to the game's window procedure. Key-downs stop
+// here: the game polls its keys, so none needs the default handling.
+LRESULT CALLBACK KeldorainWindowProcedure(HWND window, UINT messageId,
+                                          WPARAM wParam, LPARAM lParam) {
+    const plat::WindowMessage translated = Translate(messageId, wParam);
+    WndProc(translated);
+    if (translated.kind != plat::MESSAGE_OTHER) return 0;
+    return DefWindowProcA(window, messageId, wParam, lParam);
+}
+
+int MessageBoxUtf8(const char* caption, const char* text, UINT type) {
+    return MessageBoxW(nullptr, winplat::Utf16(text).c_str(),
+                       winplat::Utf16(caption).c_str(), type);
+}
+
+}  // namespace
+
+namespace winplat {
+
+void SetProgramStart(HINSTANCE instance, int showMode) {
+    gInstance = instance;
+    gShowMode = showMode;
+}
+
+HWND GameWindow() { return gWindow; }
+
+std::wstring Utf16(const char* utf8) {
+    const int length = MultiByteToWideChar(CP_UTF8, 0, utf8, -1, nullptr, 0);
+    if (length <= 0) return std::wstring();
+    std::wstring wide(static_cast<size_t>(length), L'\0');
+    MultiByteToWideChar(CP_UTF8, 0, utf8, -1, &wide[0], length);
+    wide.resize(static_cast<size_t>(length - 1));  // the terminator
+    return wide;
+}
+
+}  // namespace winplat
+
+namespace plat {
+
+Window* CreateGameWindow(const char* className, int32_t width,
+                         int32_t height) {
+    WNDCLASSA windowClass = {};
+    windowClass.style = CS_DBLCLKS;
+    windowClass.lpfnWndProc = KeldorainWindowProcedure;
+    windowClass.hInstance = gInstance;
+    windowClass.hIcon = LoadIconA(nullptr, IDI_APPLICATION);
+    windowClass.hCursor = LoadCursorA(nullptr, IDC_ARROW);
+    windowClass.hbrBackground =
+        static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
+    windowClass.lpszClassName = className;
+    RegisterClassA(&windowClass);
+
+    gWindow = CreateWindowExA(0, className, className, WS_OVERLAPPEDWINDOW,
+                              CW_USEDEFAULT, CW_USEDEFAULT, width, height,
+                              nullptr, nullptr, gInstance, nullptr);
+    return reinterpret_cast<Window*>(gWindow);
+}
+
+void ShowGameWindow(Window* window) {
+    ShowWindow(ToHwnd(window), gShowMode);
+    UpdateWindow(ToHwnd(window));
+    SetFocus(ToHwnd(window));
+}
+
+bool AskYesNo(const char* caption, const char* text) {
+    return MessageBoxUtf8(caption, text, MB_YESNO) == IDYES;
+}
+
+void ShowErrorBox(const char* caption, const char* text) {
+    MessageBoxUtf8(caption, text, MB_ICONERROR);
+}
+
+void HideCursor() { ShowCursor(FALSE); }
+
+void PlaceWindow(Window* window, int32_t x, int32_t y, int32_t clientWidth,
+                 int32_t clientHeight) {
+    RECT outer = {0, 0, clientWidth, clientHeight};
+    AdjustWindowRect(&outer, WS_OVERLAPPEDWINDOW, FALSE);
+    SetWindowPos(ToHwnd(window), nullptr, x, y, outer.right - outer.left,
+                 outer.bottom - outer.top, SWP_NOZORDER | SWP_SHOWWINDOW);
+}
+
+bool TakeWaitingMessage(WindowMessage* out) {
+    MSG peeked;
+    if (!PeekMessageA(&peeked, nullptr, 0, 0, PM_NOREMOVE)) return false;
+    if (GetMessageA(&gTaken, nullptr, 0, 0) == 0) {
+        *out = {MESSAGE_QUIT, 0, static_cast<int32_t>(gTaken.wParam)};
+        return true;
+    }
+    *out = Translate(gTaken.message, gTaken.wParam);
+    return true;
+}
+
+void DispatchWindowMessage(const WindowMessage&) {
+    TranslateMessage(&gTaken);
+    DispatchMessageA(&gTaken);
+}
+
+void PostQuit(int32_t exitCode) { PostQuitMessage(exitCode); }
+
+bool IsKeyDown(int32_t key) {
+    // The keyboard is read directly, so typing in another program would walk
+    // the player: keys count only while our window is in front.
+    if (gWindow == nullptr || GetForegroundWindow() != gWindow) return false;
+    return (GetAsyncKeyState(key) & 0x8000) != 0;
+}
+
+}  // namespace plat

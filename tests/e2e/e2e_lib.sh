@@ -1,0 +1,242 @@
+# Shared by the end-to-end scripts: an X server of their own, screenshots and
+# picture checks. Every process started here is stopped by its PID on exit.
+# E2E_KEEP=1 keeps the pictures and logs of a passing run too.
+set -u
+
+E2E_PIDS=()
+E2E_FAILED=0
+E2E_WORK=$(mktemp -d "${TMPDIR:-/tmp}/keldorain-e2e.XXXXXX")
+
+# Stops a process we started: politely, then for certain.
+e2e_stop() {
+    kill "$1" 2>/dev/null || { wait "$1" 2>/dev/null; return; }
+    local i
+    for i in $(seq 50); do
+        kill -0 "$1" 2>/dev/null || break
+        sleep 0.1
+    done
+    kill -KILL "$1" 2>/dev/null
+    wait "$1" 2>/dev/null
+}
+
+# Last started first: a client that loses its X server on the way out may
+# hang in its exit handlers.
+e2e_cleanup() {
+    local i
+    for ((i = ${#E2E_PIDS[@]} - 1; i >= 0; i--)); do
+        e2e_stop "${E2E_PIDS[i]}"
+    done
+    if [ "$E2E_FAILED" -eq 0 ] && [ -z "${E2E_KEEP:-}" ]; then
+        rm -rf "$E2E_WORK"
+    else
+        echo "pictures and logs kept in $E2E_WORK"
+    fi
+}
+trap e2e_cleanup EXIT
+
+e2e_fail() {
+    echo "FAIL: $*"
+    E2E_FAILED=1
+}
+
+e2e_pass() {
+    echo "ok: $*"
+}
+
+# check <description> <command...>: records a failure when the command fails.
+check() {
+    local what=$1
+    shift
+    if "$@"; then e2e_pass "$what"; else e2e_fail "$what"; fi
+}
+
+e2e_finish() {
+    [ "$E2E_FAILED" -eq 0 ] || exit 1
+    exit 0
+}
+
+# Starts Xvfb on a free display and exports DISPLAY.
+e2e_start_xvfb() {
+    local size=${1:-1920x1080x24}
+    exec 3>"$E2E_WORK/display"
+    Xvfb -displayfd 3 -screen 0 "$size" -nolisten tcp \
+        >"$E2E_WORK/xvfb.log" 2>&1 &
+    E2E_PIDS+=($!)
+    exec 3>&-
+    local i
+    for i in $(seq 100); do
+        [ -s "$E2E_WORK/display" ] && break
+        sleep 0.1
+    done
+    [ -s "$E2E_WORK/display" ] || { echo "Xvfb did not start"; exit 1; }
+    export DISPLAY=":$(head -n1 "$E2E_WORK/display")"
+}
+
+# wait_for <seconds> <command...>: true once the command succeeds.
+wait_for() {
+    local deadline=$((SECONDS + $1))
+    shift
+    until "$@"; do
+        [ "$SECONDS" -lt "$deadline" ] || return 1
+        sleep 0.1
+    done
+}
+
+# The id of the top-level window with this exact title, if there is one.
+window_id() {
+    xwininfo -root -tree 2>/dev/null | grep -F -- "\"$1\": " |
+        awk '{ print $1; exit }'
+}
+
+has_window() { [ -n "$(window_id "$1")" ]; }
+
+# "x y width height" of a window on the screen.
+window_geometry() {
+    [ -n "$1" ] || { echo "0 0 0 0"; return 1; }
+    xwininfo -id "$1" | awk '/Absolute upper-left X/ { x = $NF }
+        /Absolute upper-left Y/ { y = $NF } /Width:/ { w = $NF }
+        /Height:/ { h = $NF } END { print x, y, w, h }'
+}
+
+# "x y" of a window's top-left corner on the screen.
+window_origin() { window_geometry "$1" | awk '{ print $1, $2 }'; }
+
+# Holds a key long enough for a frame poll to see it.
+hold_key() {
+    xdotool keydown "$1"
+    sleep "${2:-0.3}"
+    xdotool keyup "$1"
+}
+
+# shot <name>: the whole screen as $E2E_WORK/<name>.png.
+shot() {
+    xwd -root -silent | /usr/bin/convert xwd:- "png:$E2E_WORK/$1.png"
+}
+
+# crop <picture> <w> <h> <x> <y> <out>: a region of a picture.
+crop() {
+    /usr/bin/convert "$1" -crop "$2x$3+$4+$5" +repage "$6"
+}
+
+# region_share <threshold> <picture> <w> <h> <x> <y>: per mille of the
+# region's pixels brighter than the threshold: 6% for anything not black,
+# 60% for light text, 80% for near white.
+region_share() {
+    /usr/bin/convert "$2" -crop "$3x$4+$5+$6" +repage -colorspace gray \
+        -threshold "$1" -format '%[fx:int(1000*mean+0.5)]' info:
+}
+
+# Number of pixels that differ by more than <fuzz> between two pictures.
+differing_pixels() {
+    /usr/bin/compare -metric AE -fuzz "$3" "$1" "$2" null: 2>&1 |
+        awk '{ print int($1) }'
+}
+
+# at_most <value> <limit>, at_least <value> <limit>: numeric checks that
+# show the value they saw.
+at_most() { echo "    saw $1, at most $2"; [ "$1" -le "$2" ]; }
+at_least() { echo "    saw $1, at least $2"; [ "$1" -ge "$2" ]; }
+
+# ---- the game ----
+GAME_PID=
+GAME_ORIGIN_X=0
+GAME_ORIGIN_Y=0
+
+# start_game <program> <content folder>: runs the game in a fresh working
+# directory that holds the content, its sound going to a file.
+start_game() {
+    mkdir -p "$E2E_WORK/run"
+    ln -s "$2" "$E2E_WORK/run/GameResource v1.2"
+    (
+        # The plain C locale: the question must still show its Japanese.
+        cd "$E2E_WORK/run" &&
+            exec env -u LC_ALL LANG=C SDL_AUDIODRIVER=disk \
+                SDL_DISKAUDIOFILE="$E2E_WORK/audio.raw" \
+                "$1" >"$E2E_WORK/game.out" 2>"$E2E_WORK/game.err"
+    ) &
+    GAME_PID=$!
+    E2E_PIDS+=("$GAME_PID")
+}
+
+# Escape on the start-up question: a window, not full screen.
+answer_no_to_the_question() { answer_the_question Escape; }
+
+# Return on the start-up question: full screen.
+answer_yes_to_the_question() { answer_the_question Return; }
+
+answer_the_question() {
+    if ! wait_for 15 has_window "確認"; then
+        e2e_fail "the start-up question appeared"
+        e2e_finish
+    fi
+    e2e_pass "the start-up question appeared"
+    local box x y width height
+    box=$(window_id "確認")
+    read -r x y width height < <(window_geometry "$box")
+    sleep 0.3
+    shot question
+    # The text line lies in the upper half, above the buttons.
+    check "the question's text is drawn" at_least "$(region_share 60% \
+        "$E2E_WORK/question.png" $((width - 20)) $((height / 2 - 10)) \
+        $((x + 10)) $((y + 10)))" 10
+    xdotool key --window "$box" "$1"
+    wait_for 10 has_window KELDORAIN || e2e_fail "the game window appeared"
+    wait_for 10 sh -c "! xwininfo -root -tree | grep -qF '\"確認\": '"
+    read -r GAME_ORIGIN_X GAME_ORIGIN_Y < <(window_origin \
+        "$(window_id KELDORAIN)")
+}
+
+window_is_placed_at_50_50() {
+    local geometry
+    geometry=$(window_geometry "$(window_id KELDORAIN)")
+    echo "    saw $geometry"
+    [ "$geometry" = "50 50 1280 720" ]
+}
+
+# game_crop <shot> <w> <h> <x> <y> <out>: a region in game coordinates.
+game_crop() {
+    crop "$E2E_WORK/$1.png" "$2" "$3" $((GAME_ORIGIN_X + $4)) \
+        $((GAME_ORIGIN_Y + $5)) "$E2E_WORK/$6.png"
+}
+
+# game_share <threshold> <shot> <w> <h> <x> <y>: region_share of a region
+# given in game coordinates.
+game_share() {
+    region_share "$1" "$E2E_WORK/$2.png" "$3" "$4" $((GAME_ORIGIN_X + $5)) \
+        $((GAME_ORIGIN_Y + $6))
+}
+
+# shows_something <w> <h> <x> <y>: a shot, in which this game region is
+# mostly not black.
+shows_something() {
+    shot now
+    [ "$(game_share 6% now "$@")" -gt 200 ]
+}
+
+game_ended() { ! kill -0 "$GAME_PID" 2>/dev/null; }
+
+game_status() {
+    local status=0
+    wait "$GAME_PID" || status=$?
+    echo "$status"
+}
+
+# "OK" on a line of its own, then rows of cell digits.
+map_trace_printed() {
+    awk 'prev == "OK" && /^[0-9]+$/ { found = 1 } { prev = $0 }
+        END { exit !found }' "$E2E_WORK/game.out"
+}
+
+audio_captured() {
+    [ -s "$E2E_WORK/audio.raw" ] &&
+        [ "$(head -c 4000000 "$E2E_WORK/audio.raw" | tr -d '\0' | head -c 1 |
+            wc -c)" -eq 1 ]
+}
+
+# SDL's disk driver announces itself; anything else is a fault.
+no_errors_reported() {
+    local other
+    other=$(grep -v "disk i/o audio driver\|Writing to file" \
+        "$E2E_WORK/game.err")
+    [ -z "$other" ] || { echo "    saw: $other"; return 1; }
+}

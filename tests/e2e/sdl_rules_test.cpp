@@ -1,0 +1,109 @@
+// The SDL backend's rules that need no window: texture sizes and texels,
+// source clipping, and the pacing decisions.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "platform/pvideo.h"
+#include "platform/sdl/sdl_pacer.h"
+#include "platform/sdl/sdl_texels.h"
+
+namespace {
+
+using plat::FramePacer;
+
+constexpr int64_t FRAME = plat::NANOS_PER_SECOND / 60;
+
+TEST(SdlTexels, SizeOfFileRoundsUpToAPowerOfTwoAndAskedSizesStand) {
+    const struct {
+        int32_t requested, file, expected;
+    } cases[] = {
+        {plat::TEXTURE_SIZE_OF_FILE, 64, 64},
+        {plat::TEXTURE_SIZE_OF_FILE, 65, 128},
+        {plat::TEXTURE_SIZE_OF_FILE, 490, 512},
+        {plat::TEXTURE_SIZE_OF_FILE, 1, 1},
+        {1280, 1280, 1280},
+        {64, 500, 64},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(plat::TextureSideFor(c.requested, c.file), c.expected)
+            << c.requested << " for a side of " << c.file;
+    }
+}
+
+TEST(SdlTexels, KeyAndFullTransparencyBecomeTransparentBlack) {
+    std::vector<uint32_t> row = {0xFFFFFFFF, 0xFF000000, 0x00FF00FF,
+                                 0x80FF0000, 0x00FFFFFF, 0x01FFFFFF};
+    plat::ClearKeyedTexels(row.data(), int32_t(row.size()), 0xFFFFFFFF);
+    EXPECT_EQ(row, (std::vector<uint32_t>{0, 0xFF000000, 0, 0x80FF0000, 0,
+                                          0x01FFFFFF}));
+
+    std::vector<uint32_t> unkeyed = {0xFFFFFFFF, 0xFF000000};
+    plat::ClearKeyedTexels(unkeyed.data(), 2, 0);
+    EXPECT_EQ(unkeyed, (std::vector<uint32_t>{0xFFFFFFFF, 0xFF000000}));
+}
+
+TEST(SdlTexels, SourceBeyondTheImageIsCutToIt) {
+    const plat::TexelSpan backdrop =
+        plat::ClipToImage(0, 0, 4096, 4096, 64, 64);
+    EXPECT_EQ(backdrop.right, 64);
+    EXPECT_EQ(backdrop.bottom, 64);
+    EXPECT_FALSE(backdrop.Empty());
+
+    const plat::TexelSpan inside = plat::ClipToImage(64, 0, 128, 64, 704, 64);
+    EXPECT_EQ(inside.left, 64);
+    EXPECT_EQ(inside.right, 128);
+
+    EXPECT_TRUE(plat::ClipToImage(128, 0, 192, 64, 128, 64).Empty());
+    EXPECT_TRUE(plat::ClipToImage(-64, 0, 0, 64, 128, 64).Empty());
+}
+
+TEST(SdlPacer, VsyncCountsOnlyAtSixtyHertz) {
+    for (double hz : {59.5, 59.94, 60.0, 60.5}) {
+        EXPECT_TRUE(FramePacer::IsSixtyHertz(hz)) << hz;
+    }
+    for (double hz : {0.0, 30.0, 59.4, 62.5, 75.0, 144.0}) {
+        EXPECT_FALSE(FramePacer::IsSixtyHertz(hz)) << hz;
+    }
+}
+
+TEST(SdlPacer, VsyncIsDroppedOnceTheRateDrifts) {
+    FramePacer pacer;
+    int64_t now = 0;
+    pacer.StartVsync(now);
+    for (int32_t i = 0; i < FramePacer::VSYNC_CHECK_PRESENTS; ++i) {
+        now += FRAME;
+        ASSERT_TRUE(pacer.VsyncStillSixty(now)) << "present " << i;
+    }
+    // Presents at 62.5 Hz, as under Xvfb.
+    bool still = true;
+    for (int32_t i = 0; i < FramePacer::VSYNC_CHECK_PRESENTS; ++i) {
+        now += static_cast<int64_t>(plat::NANOS_PER_SECOND / 62.5);
+        still = pacer.VsyncStillSixty(now);
+    }
+    EXPECT_FALSE(still);
+}
+
+TEST(SdlPacer, DeadlinesLieOnAnExactSixtiethGrid) {
+    FramePacer pacer;
+    pacer.StartDeadline(1000);
+    int64_t deadline = 0;
+    for (int i = 1; i <= 600; ++i) deadline = pacer.NextDeadline(deadline);
+    // Ten seconds of updates, without rounding creeping in.
+    EXPECT_EQ(deadline, 1000 + 10 * plat::NANOS_PER_SECOND);
+}
+
+TEST(SdlPacer, ALateFrameCatchesUpButAStallIsDropped) {
+    FramePacer pacer;
+    pacer.StartDeadline(0);
+    // Two frames late: the next deadlines are already due, so the loop
+    // catches up without sleeping.
+    EXPECT_EQ(pacer.NextDeadline(2 * FRAME), FRAME);
+    // A stall of a second: no burst of sixty updates, the grid starts anew.
+    const int64_t afterStall = plat::NANOS_PER_SECOND;
+    EXPECT_EQ(pacer.NextDeadline(afterStall), afterStall);
+    EXPECT_EQ(pacer.NextDeadline(afterStall),
+              afterStall + plat::NANOS_PER_SECOND / 60);
+}
+
+}  // namespace

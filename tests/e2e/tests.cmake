@@ -1,0 +1,55 @@
+# The SDL backend's rules that need no window.
+add_executable(keldorain_sdl_rules_tests
+               ${CMAKE_CURRENT_LIST_DIR}/sdl_rules_test.cpp
+               ${CMAKE_SOURCE_DIR}/source/platform/sdl/sdl_texels.cpp
+               ${CMAKE_SOURCE_DIR}/source/platform/sdl/sdl_pacer.cpp)
+target_include_directories(keldorain_sdl_rules_tests PRIVATE
+                           ${CMAKE_SOURCE_DIR}/source)
+target_link_libraries(keldorain_sdl_rules_tests PRIVATE GTest::gtest
+                      GTest::gtest_main)
+gtest_discover_tests(keldorain_sdl_rules_tests PROPERTIES LABELS unit)
+
+# End-to-end tests: the real game and the SDL backend, each in an X server of
+# its own (Xvfb), driven with xdotool and checked on screenshots.
+if(TARGET keldorain)
+  add_executable(keldorain_pixel_probe ${CMAKE_CURRENT_LIST_DIR}/pixel_probe.cpp)
+  target_link_libraries(keldorain_pixel_probe PRIVATE keldorain_sdl)
+
+  pkg_check_modules(X11 REQUIRED IMPORTED_TARGET x11)
+  add_executable(keldorain_close_window
+                 ${CMAKE_CURRENT_LIST_DIR}/close_window.cpp)
+  target_link_libraries(keldorain_close_window PRIVATE PkgConfig::X11)
+
+  set(E2E ${CMAKE_CURRENT_LIST_DIR})
+  add_test(NAME e2e_game_flow
+           COMMAND bash ${E2E}/game_flow.sh $<TARGET_FILE:keldorain>
+                   ${CMAKE_SOURCE_DIR})
+  add_test(NAME e2e_game_flow_software_renderer
+           COMMAND bash ${E2E}/game_flow.sh $<TARGET_FILE:keldorain>
+                   ${CMAKE_SOURCE_DIR})
+  set_tests_properties(e2e_game_flow_software_renderer PROPERTIES
+                       ENVIRONMENT SDL_RENDER_DRIVER=software)
+  add_test(NAME e2e_window_close
+           COMMAND bash ${E2E}/window_close.sh $<TARGET_FILE:keldorain>
+                   ${CMAKE_SOURCE_DIR} $<TARGET_FILE:keldorain_close_window>)
+  add_test(NAME e2e_pixel_exact
+           COMMAND bash ${E2E}/pixel_exact.sh
+                   $<TARGET_FILE:keldorain_pixel_probe> exact)
+  add_test(NAME e2e_pixel_close_software_renderer
+           COMMAND bash ${E2E}/pixel_exact.sh
+                   $<TARGET_FILE:keldorain_pixel_probe> close)
+  set_tests_properties(e2e_pixel_close_software_renderer PROPERTIES
+                       ENVIRONMENT SDL_RENDER_DRIVER=software)
+  add_test(NAME e2e_fullscreen
+           COMMAND bash ${E2E}/fullscreen.sh $<TARGET_FILE:keldorain>
+                   ${CMAKE_SOURCE_DIR})
+  add_test(NAME e2e_no_display
+           COMMAND bash ${E2E}/no_display.sh $<TARGET_FILE:keldorain>)
+
+  # Timing-sensitive: one X server and one game at a time.
+  set_tests_properties(e2e_game_flow e2e_game_flow_software_renderer
+                       e2e_window_close e2e_fullscreen e2e_pixel_exact
+                       e2e_pixel_close_software_renderer e2e_no_display
+                       PROPERTIES LABELS e2e RESOURCE_LOCK x_display
+                       TIMEOUT 120)
+endif()

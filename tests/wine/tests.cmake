@@ -1,0 +1,33 @@
+# The Windows game, cross-built into build/windows and played under Wine in
+# a private X server. Only where Wine and the cross compiler are installed.
+find_program(WINE_PROGRAM wine)
+find_program(MINGW_CXX x86_64-w64-mingw32-g++)
+find_program(XVFB_PROGRAM Xvfb)
+find_program(XDOTOOL_PROGRAM xdotool)
+# Debian's own Python, which has Pillow from python3-pil.
+find_program(SYSTEM_PYTHON python3 PATHS /usr/bin NO_DEFAULT_PATH)
+
+if(WINE_PROGRAM AND MINGW_CXX AND XVFB_PROGRAM AND XDOTOOL_PROGRAM AND
+   SYSTEM_PYTHON)
+  include(ExternalProject)
+  set(WINDOWS_BUILD_DIR ${CMAKE_BINARY_DIR}/windows)
+  set(MINGW_TOOLCHAIN ${CMAKE_SOURCE_DIR}/tools/mingw-toolchain.cmake)
+  ExternalProject_Add(keldorain_windows
+    SOURCE_DIR ${CMAKE_SOURCE_DIR}
+    BINARY_DIR ${WINDOWS_BUILD_DIR}
+    CMAKE_ARGS -DKELDORAIN_WINDOWS=ON
+               -DCMAKE_TOOLCHAIN_FILE=${MINGW_TOOLCHAIN}
+               -DCMAKE_BUILD_TYPE=Release
+               -DKELDORAIN_WERROR=${KELDORAIN_WERROR}
+    INSTALL_COMMAND ""
+    BUILD_ALWAYS ON)
+
+  add_test(NAME wine_end_to_end
+           COMMAND ${SYSTEM_PYTHON}
+                   ${CMAKE_CURRENT_LIST_DIR}/wine_e2e.py
+                   ${WINDOWS_BUILD_DIR}/keldorain.exe ${CMAKE_BINARY_DIR}/wine
+           WORKING_DIRECTORY ${CMAKE_SOURCE_DIR})
+  # Timing matters (held keys, 60 updates a second): give it room.
+  set_tests_properties(wine_end_to_end PROPERTIES LABELS wine TIMEOUT 300
+                       PROCESSORS 4)
+endif()

@@ -1,0 +1,349 @@
+#!/usr/bin/env python3
+"""The Windows game, end to end, under Wine in a private X server.
+
+Answers the full-screen question with the keyboard, sees the title and the
+tutorial, walks right and measures how far the field slid, quits with ESC,
+and checks the map trace on standard output and the sound on a PulseAudio
+pipe sink. The title music is made stereo for the run: positional buffers
+take only mono, so it is heard only if the game falls back to a plain one.
+
+usage: wine_e2e.py EXE WORK_DIR   (run from the repository root)
+"""
+import os
+import re
+import shutil
+import subprocess
+import sys
+import tempfile
+import threading
+import time
+import wave
+
+from PIL import Image, ImageChops, ImageStat
+
+CONTENT = "GameResource v1.2"
+CLIENT_W, CLIENT_H = 1280, 720
+WINDOW_X, WINDOW_Y = 50, 50
+PLAYER_SPEED = 5.0          # pixels per update
+UPDATES_PER_SECOND = 60.0
+TUTORIAL_MAP = CONTENT + "/Map/チュートリアルステージ.txt"
+# Screen top-left corners of the tutorial's four key hints, with their files.
+HINTS = [("RightKey.png", 704, 620), ("LeftKey.png", 576, 620),
+         ("UpKey.png", 640, 556), ("DownKey.png", 640, 620)]
+
+failures = []
+
+
+def check(condition, what):
+    print(("ok   " if condition else "FAIL ") + what, flush=True)
+    if not condition:
+        failures.append(what)
+    return condition
+
+
+def wait_for(predicate, timeout, step=0.1):
+    deadline = time.monotonic() + timeout
+    while time.monotonic() < deadline:
+        value = predicate()
+        if value:
+            return value
+        time.sleep(step)
+    return None
+
+
+# ---- X server, keys, screenshots -------------------------------------------
+
+def start_xvfb(env):
+    read_end, write_end = os.pipe()
+    server = subprocess.Popen(
+        ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1920x1080x24",
+         "-nolisten", "tcp"], pass_fds=(write_end,),
+        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    os.close(write_end)
+    with os.fdopen(read_end) as numbers:
+        env["DISPLAY"] = ":" + numbers.readline().strip()
+    return server
+
+
+WINDOW_LINE = re.compile(
+    r'^\s*(0x[0-9a-f]+) "(.*)": \(.*\)\s+(\d+)x(\d+)\+(-?\d+)\+(-?\d+)')
+
+
+def top_windows(env, name):
+    tree = subprocess.run(["xwininfo", "-root", "-children"],
+                          env=env, capture_output=True, text=True).stdout
+    found = []
+    for line in tree.splitlines():
+        match = WINDOW_LINE.match(line)
+        if match and match.group(2) == name:
+            found.append(tuple(int(v) for v in match.groups()[2:]))
+    return found  # (width, height, x, y) of each
+
+
+def hold(env, key, seconds):
+    """Keys must be held: a tap is over before the game polls."""
+    start = time.monotonic()
+    subprocess.run(["xdotool", "keydown", key], env=env, check=True)
+    time.sleep(seconds)
+    subprocess.run(["xdotool", "keyup", key], env=env, check=True)
+    return time.monotonic() - start
+
+
+def screenshot(env, work, name):
+    path = os.path.join(work, name + ".png")
+    xwd = subprocess.run(["xwd", "-root", "-silent"], env=env,
+                         capture_output=True, check=True).stdout
+    subprocess.run(["/usr/bin/convert", "xwd:-", "png:" + path], input=xwd,
+                   check=True)
+    return Image.open(path).convert("RGB")
+
+
+def mean_difference(a, b):
+    return sum(ImageStat.Stat(ImageChops.difference(a, b)).mean) / 3.0
+
+
+# ---- picture checks ---------------------------------------------------------
+
+def find_client(shot, title):
+    """Wine draws its own frame: find where the client area starts in the
+    window by matching the title picture, and how well it matches."""
+    best = None
+    for dy in range(0, 40):
+        for dx in range(0, 10):
+            x, y = WINDOW_X + dx, WINDOW_Y + dy
+            band = shot.crop((x, y + 300, x + CLIENT_W, y + 420))
+            score = mean_difference(band, title.crop((0, 300, CLIENT_W, 420)))
+            if best is None or score < best[0]:
+                best = (score, x, y)
+    score, x, y = best
+    whole = mean_difference(shot.crop((x, y, x + CLIENT_W, y + CLIENT_H)),
+                            title)
+    return (x, y), whole
+
+
+def correlation(a, b):
+    pa, pb = list(a.getdata()), list(b.getdata())
+    n = len(pa)
+    ma, mb = sum(pa) / n, sum(pb) / n
+    cov = sum((x - ma) * (y - mb) for x, y in zip(pa, pb))
+    va = sum((x - ma) ** 2 for x in pa)
+    vb = sum((y - mb) ** 2 for y in pb)
+    return cov / (va * vb) ** 0.5 if va > 0 and vb > 0 else 0.0
+
+
+def hint_seen(client, name, x, y):
+    """The hint's picture over black, at any alpha: its shape correlates."""
+    hint = Image.open(os.path.join(CONTENT, "texture", name)).convert("RGBA")
+    over_black = Image.new("RGB", hint.size)
+    over_black.paste(hint, mask=hint.getchannel("A"))
+    region = client.crop((x, y, x + hint.width, y + hint.height))
+    return correlation(region.convert("L"), over_black.convert("L")) > 0.8
+
+
+def field_shift(before, after):
+    """How far the field slid left between two pictures: the x offset at
+    which a band of the field below the player matches best."""
+    band_top, band_bottom, width = 420, 540, 600
+    reference = after.crop((0, band_top, width, band_bottom))
+    best = None
+    for dx in range(0, CLIENT_W - width):
+        candidate = before.crop((dx, band_top, dx + width, band_bottom))
+        score = mean_difference(candidate, reference)
+        if best is None or score < best[0]:
+            best = (score, dx)
+    return best[1], best[0]
+
+
+# ---- sound server -----------------------------------------------------------
+
+class PipeSink:
+    """A PulseAudio server whose one output is a pipe read in real time."""
+
+    def __init__(self, run_dir, env):
+        self.fifo = os.path.join(run_dir, "sink")
+        os.mkfifo(self.fifo)
+        self.socket = os.path.join(run_dir, "native")
+        self.loud_bytes = 0
+        self.last_loud = time.monotonic()
+        self.server = subprocess.Popen(
+            ["pulseaudio", "-n", "--daemonize=no", "--exit-idle-time=-1",
+             "--disable-shm=yes",
+             "--load=module-native-protocol-unix auth-anonymous=1 socket="
+             + self.socket,
+             "--load=module-pipe-sink sink_name=capture format=s16le "
+             "rate=44100 channels=2 use_system_clock_for_timing=yes file="
+             + self.fifo],
+            env=dict(env, HOME=run_dir, XDG_RUNTIME_DIR=run_dir),
+            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        self.reader = threading.Thread(target=self._read, daemon=True)
+        self.reader.start()
+        env["PULSE_SERVER"] = "unix:" + self.socket
+        self.ready = wait_for(lambda: os.path.exists(self.socket), 10)
+
+    def _read(self):
+        with open(self.fifo, "rb") as pipe:
+            while True:
+                block = pipe.read(4096)
+                if not block:
+                    return
+                loud = len(block) - block.count(0) - block.count(255)
+                if loud:
+                    self.loud_bytes += loud
+                    self.last_loud = time.monotonic()
+
+    def quiet_for(self, seconds):
+        return time.monotonic() - self.last_loud > seconds
+
+    def stop(self):
+        self.server.terminate()
+        self.server.wait(10)
+
+
+def content_with_stereo_title(play_dir):
+    """A copy of the content whose title music has two channels."""
+    shutil.copytree(CONTENT, os.path.join(play_dir, CONTENT))
+    path = os.path.join(play_dir, CONTENT, "sound", "title.wav")
+    with wave.open(os.path.join(CONTENT, "sound", "title.wav")) as mono:
+        width, frames = mono.getsampwidth(), mono.readframes(mono.getnframes())
+        rate = mono.getframerate()
+    assert width == 2
+    stereo = bytearray()
+    for i in range(0, len(frames), width):
+        stereo += frames[i:i + width] * 2
+    with wave.open(path, "wb") as out:
+        out.setnchannels(2)
+        out.setsampwidth(width)
+        out.setframerate(rate)
+        out.writeframes(bytes(stereo))
+
+
+# ---- Wine -------------------------------------------------------------------
+
+def prepare_prefix(prefix, env):
+    """A Wine prefix made once and kept under the build directory; windows
+    without a window manager need Wine's own frames (Managed=N)."""
+    ready = os.path.join(prefix, ".keldorain-ready")
+    if os.path.exists(ready):
+        return
+    shutil.rmtree(prefix, ignore_errors=True)
+    subprocess.run(["wineboot", "-i"], env=env, capture_output=True,
+                   check=True)
+    subprocess.run(["wine", "reg", "add", r"HKCU\Software\Wine\X11 Driver",
+                    "/v", "Managed", "/d", "N", "/f"], env=env,
+                   capture_output=True, check=True)
+    subprocess.run(["wineserver", "-w"], env=env, check=True)
+    open(ready, "w").close()
+
+
+def run(exe, work):
+    os.makedirs(work, exist_ok=True)
+    run_dir = tempfile.mkdtemp(prefix="keldorain-wine-")  # short socket paths
+    env = dict(os.environ, WINEPREFIX=os.path.join(work, "prefix"),
+               WINEARCH="win64", WINEDEBUG="-all",
+               WINEDLLOVERRIDES="mscoree,mshtml=", LC_ALL="C.UTF-8")
+    xvfb = start_xvfb(env)
+    sink = None
+    game = None
+    try:
+        prepare_prefix(env["WINEPREFIX"], env)
+        sink = PipeSink(run_dir, env)
+        check(sink.ready, "the sound server is up")
+        play_dir = os.path.join(run_dir, "play")
+        content_with_stereo_title(play_dir)
+
+        stdout_path = os.path.join(work, "stdout.txt")
+        with open(stdout_path, "wb") as stdout:
+            game = subprocess.Popen(["wine", os.path.abspath(exe)], env=env,
+                                    cwd=play_dir, stdout=stdout,
+                                    stderr=subprocess.DEVNULL)
+        prompt = wait_for(lambda: top_windows(env, "確認"), 30)
+        if not check(prompt, "the full-screen question is asked, its "
+                     "caption intact"):
+            return
+        time.sleep(0.5)
+        hold(env, "n", 0.15)
+        window = wait_for(
+            lambda: [w for w in top_windows(env, "KELDORAIN")
+                     if (w[2], w[3]) == (WINDOW_X, WINDOW_Y)], 10)
+        check(window and not top_windows(env, "確認"),
+              "No gives a window at (50, 50)")
+        check(window and window[0][0] >= CLIENT_W and
+              window[0][1] >= CLIENT_H, "the window holds 1280 x 720")
+
+        title = Image.open(os.path.join(CONTENT, "texture", "Title.png"))
+        title = title.convert("RGB")
+        time.sleep(1.5)
+        shot = screenshot(env, work, "title")
+        origin, title_difference = find_client(shot, title)
+        check(title_difference < 10,
+              "the title is shown (mean difference %.1f)" % title_difference)
+
+        def client(image):
+            x, y = origin
+            return image.crop((x, y, x + CLIENT_W, y + CLIENT_H))
+
+        check(wait_for(lambda: sink.loud_bytes > 10000, 5),
+              "the stereo title music reaches the sound server")
+
+        hold(env, "Return", 0.3)
+        time.sleep(2.5)  # the fade out and in
+        tutorial = client(screenshot(env, work, "tutorial"))
+        check(mean_difference(tutorial, title) > 20, "the title has gone")
+        check(all(hint_seen(tutorial, *hint) for hint in HINTS),
+              "the tutorial shows its four key hints")
+
+        quiet = wait_for(lambda: sink.quiet_for(0.3), 5)
+        before_walk = sink.loud_bytes
+        held = hold(env, "Right", 0.8)
+        time.sleep(0.3)
+        walked = client(screenshot(env, work, "walked"))
+        check(quiet and sink.loud_bytes > before_walk + 1000,
+              "the footsteps (mono, positional buffers) are heard")
+        shift, residue = field_shift(tutorial, walked)
+        # Never faster than 60 updates a second; a machine busy with other
+        # work may draw fewer, which only slows the walk down.
+        at_most = held * UPDATES_PER_SECOND * PLAYER_SPEED
+        check(residue < 10 and 0.4 * at_most < shift < 1.15 * at_most,
+              "holding RIGHT for %.2f s slides the field %d px (%d at 60 "
+              "updates a second)" % (held, shift, at_most))
+
+        hold(env, "Escape", 0.2)
+        try:
+            code = game.wait(15)
+        except subprocess.TimeoutExpired:
+            code = None
+        check(code == 0, "ESC ends the program (exit code %s)" % code)
+
+        with open(stdout_path, "rb") as stdout:
+            lines = stdout.read().decode().replace("\r\n", "\n").split("\n")
+        with open(TUTORIAL_MAP, "rb") as map_file:
+            rows = [row.rstrip(b"\r")[:64].decode()
+                    for row in map_file.read().split(b"\n")[:64]]
+        check(lines[:1] == ["OK"] and lines[1:65] == rows,
+              "the map trace on standard output is the tutorial's grid")
+    finally:
+        if game is not None and game.poll() is None:
+            game.kill()
+        subprocess.run(["wineserver", "-k"], env=env, capture_output=True)
+        subprocess.run(["wineserver", "-w"], env=env, capture_output=True)
+        if sink is not None:
+            sink.stop()
+        xvfb.terminate()
+        xvfb.wait(10)
+        shutil.rmtree(run_dir, ignore_errors=True)
+
+
+def main():
+    exe, work = sys.argv[1], sys.argv[2]
+    started = time.monotonic()
+    run(exe, work)
+    print("took %.0f s; screenshots and output in %s"
+          % (time.monotonic() - started, work))
+    if failures:
+        print("%d check(s) failed" % len(failures))
+        return 1
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
