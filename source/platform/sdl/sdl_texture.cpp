@@ -14,8 +14,40 @@ namespace {
 
 constexpr int32_t BYTES_PER_TEXEL = 4;
 
+// The game's pictures are PNG files, the largest (the field) 4096 pixels on a
+// side. A replaced file that declares a larger picture is refused before
+// the decoder allocates for it: the declared size alone could ask for
+// gigabytes.
+constexpr uint32_t TEXTURE_MAX_SIDE = 8192;
+constexpr uint8_t kPngSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+// Signature, then the IHDR chunk: length, type, width, height (big-endian).
+constexpr size_t PNG_HEAD_BYTES = 24;
+
+uint32_t BigEndian32(const uint8_t* bytes) {
+    return uint32_t(bytes[0]) << 24 | uint32_t(bytes[1]) << 16 |
+           uint32_t(bytes[2]) << 8 | uint32_t(bytes[3]);
+}
+
+bool IsPngOfUsableSize(SDL_RWops* file) {
+    uint8_t head[PNG_HEAD_BYTES];
+    const bool read = SDL_RWread(file, head, 1, sizeof head) == sizeof head;
+    SDL_RWseek(file, 0, RW_SEEK_SET);
+    if (!read || std::memcmp(head, kPngSignature, sizeof kPngSignature) != 0 ||
+        std::memcmp(head + 12, "IHDR", 4) != 0)
+        return false;
+    const uint32_t width = BigEndian32(head + 16);
+    const uint32_t height = BigEndian32(head + 20);
+    return width >= 1 && height >= 1 && width <= TEXTURE_MAX_SIDE &&
+           height <= TEXTURE_MAX_SIDE;
+}
+
 SDL_Surface* LoadAsArgb(const char* path) {
-    SDL_Surface* file = IMG_Load(path);
+    SDL_RWops* stream = SDL_RWFromFile(path, "rb");
+    if (stream == nullptr) return nullptr;
+    SDL_Surface* file = IsPngOfUsableSize(stream)
+                            ? IMG_LoadTyped_RW(stream, 0, "PNG")
+                            : nullptr;
+    SDL_RWclose(stream);
     if (file == nullptr) return nullptr;
     SDL_Surface* argb =
         SDL_ConvertSurfaceFormat(file, SDL_PIXELFORMAT_ARGB8888, 0);
