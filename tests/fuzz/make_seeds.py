@@ -4,6 +4,7 @@ our own, and the RIFF cases readers are known to get wrong. Run it from the
 repository root after changing it; the seeds are checked in."""
 import os
 import struct
+import zlib
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 
@@ -75,6 +76,35 @@ def wavs():
     write("wav", "empty", b"")
 
 
+def png(width, height, colour_type, depth, rows, palette=None):
+    def part(kind, body):
+        crc = zlib.crc32(kind + body) & 0xFFFFFFFF
+        return struct.pack(">I", len(body)) + kind + body + struct.pack(">I", crc)
+    raw = b"".join(b"\0" + row for row in rows)
+    ihdr = struct.pack(">IIBBBBB", width, height, depth, colour_type, 0, 0, 0)
+    return (b"\x89PNG\r\n\x1a\n" + part(b"IHDR", ihdr) +
+            (part(b"PLTE", palette) if palette else b"") +
+            part(b"IDAT", zlib.compress(raw)) + part(b"IEND", b""))
+
+
+def textures():
+    white, black, clear = b"\xff\xff\xff\xff", b"\0\0\0\xff", b"\xff\xff\xff\0"
+    write("texture", "rgba_2x2", png(2, 2, 6, 8, [white + black, clear + white]))
+    write("texture", "rgb_3x5", png(3, 5, 2, 8, [b"\x10\x20\x30" * 3] * 5))
+    write("texture", "palette_4x1", png(4, 1, 3, 8, [b"\0\1\0\1"],
+                                        palette=b"\0\0\0\xff\xff\xff"))
+    write("texture", "grey_1bit_8x2", png(8, 2, 0, 1, [b"\xaa", b"\x55"]))
+    write("texture", "wide_300x1", png(300, 1, 6, 8, [white * 300]))
+    # Sizes a replaced file may declare: far more than its data holds.
+    write("texture", "declares_huge", png(100000, 100000, 6, 8, [white]))
+    write("texture", "declares_zero", png(0, 0, 6, 8, []))
+    whole = png(2, 2, 6, 8, [white + black, clear + white])
+    write("texture", "truncated", whole[: len(whole) // 2])
+    write("texture", "not_png", b"BM" + b"\0" * 60)
+    write("texture", "empty", b"")
+
+
 if __name__ == "__main__":
     maps()
     wavs()
+    textures()

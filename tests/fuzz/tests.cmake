@@ -3,7 +3,16 @@
 # its seeds and its kept regression inputs as part of make test.
 option(KELDORAIN_FUZZ "Build the libFuzzer targets (needs clang)" OFF)
 set(FUZZ_DIR ${CMAKE_CURRENT_LIST_DIR})
-foreach(target map wav)
+set(FUZZ_TARGETS map wav)
+# The texture loader is the SDL backend's: only where SDL2_image is there.
+find_package(PkgConfig QUIET)
+if(PKG_CONFIG_FOUND)
+  pkg_check_modules(KELDORAIN_FUZZ_SDL IMPORTED_TARGET sdl2 SDL2_image)
+endif()
+if(KELDORAIN_FUZZ_SDL_FOUND)
+  list(APPEND FUZZ_TARGETS texture)
+endif()
+foreach(target ${FUZZ_TARGETS})
   if(KELDORAIN_FUZZ)
     set(program keldorain_fuzz_${target})
     add_executable(${program} ${FUZZ_DIR}/fuzz_${target}.cpp
@@ -19,5 +28,15 @@ foreach(target map wav)
     set_tests_properties(fuzz_inputs_${target} PROPERTIES LABELS fuzz)
   endif()
   target_include_directories(${program} PRIVATE ${FUZZ_DIR})
-  target_link_libraries(${program} PRIVATE keldorain_fake keldorain_logic)
+  if(target STREQUAL texture)
+    target_sources(${program} PRIVATE
+                   ${CMAKE_SOURCE_DIR}/source/platform/sdl/sdl_texture.cpp
+                   ${CMAKE_SOURCE_DIR}/source/platform/sdl/sdl_texels.cpp)
+    target_include_directories(${program} PRIVATE
+                               ${CMAKE_SOURCE_DIR}/source/platform/sdl
+                               ${CMAKE_SOURCE_DIR}/source)
+    target_link_libraries(${program} PRIVATE PkgConfig::KELDORAIN_FUZZ_SDL)
+  else()
+    target_link_libraries(${program} PRIVATE keldorain_fake keldorain_logic)
+  endif()
 endforeach()
