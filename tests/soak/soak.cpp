@@ -60,6 +60,7 @@ struct Soak {
     int maxFootprints = 0;
     int64_t stageStarts = 0;
     int64_t goals = 0;
+    int64_t longStints = 0;  // long stages that ran both counters past the end
     std::string failure;
 
     bool Done() const { return run.Updates() >= limit || !failure.empty(); }
@@ -191,30 +192,36 @@ void Round(Soak& soak, const std::vector<KeyHold>& route, int32_t stage,
     soak.Hold(kNone, 200);
 }
 
-// One stage played for the rest of the run, from a time and a step count
-// just short of the most the screens can show.
+// The tutorial played for the rest of the run, each time from a time and a
+// step count just short of the most the screens can show. A walk that finds
+// the goal ends a stint; the next one starts from the title again.
 void LongStage(Soak& soak, uint32_t* seed) {
-    soak.Hold({plat::KEY_RETURN}, 1);
-    soak.Hold(kNone, 180);
     CGameFrame& g = soak.run.Game();
-    g.mTimer.mHourTen = g.mTimer.mHourOne = 9;
-    g.mTimer.mMinuteTen = 5;
-    g.mTimer.mMinuteOne = 8;
-    for (int32_t& digit : g.mPlayer.mStepDigit) digit = 9;
-    g.mPlayer.mStepDigit[0] = 0;  // 99990: the counter passes 99999 soon
-    const int64_t from = soak.run.Updates();
-    while (!soak.Done()) Wander(soak, seed, 100000);
-    if (!soak.failure.empty() || soak.run.Updates() - from < 10000) return;
+    while (!soak.Done()) {
+        soak.Hold({plat::KEY_K}, 1);
+        soak.Hold(kNone, 10);
+        soak.Hold({plat::KEY_RETURN}, 1);
+        soak.Hold(kNone, 180);
+        g.mTimer.mHourTen = g.mTimer.mHourOne = 9;
+        g.mTimer.mMinuteTen = 5;
+        g.mTimer.mMinuteOne = 8;
+        for (int32_t& digit : g.mPlayer.mStepDigit) digit = 9;
+        g.mPlayer.mStepDigit[0] = 0;  // 99990: the counter passes 99999 soon
+        const int64_t from = soak.run.Updates();
+        while (!soak.Done() && g.mScene == SCENE_PLAY) Wander(soak, seed, 1000);
+        if (!soak.failure.empty() || soak.run.Updates() - from < 10000) continue;
 
-    // Two minutes of play and more than ten steps later both counters are
-    // past what the screens show; the result screen shows its most.
-    g.mResult.Update();
-    const int32_t lastTime[TIME_DIGITS] = {9, 9, 5, 9, 5, 9};
-    for (int32_t i = 0; i < TIME_DIGITS; ++i)
-        soak.Expect(g.mResult.mTimeDigit[i] == lastTime[i],
-                    "the time did not stop at 99:59:59");
-    for (int32_t digit : g.mResult.mStepDigit)
-        soak.Expect(digit == 9, "the steps past 99999 do not show 99999");
+        // Two minutes of play and more than ten steps later both counters
+        // are past what the screens show; the result screen shows its most.
+        if (g.mScene == SCENE_PLAY) g.mResult.Update();
+        const int32_t lastTime[TIME_DIGITS] = {9, 9, 5, 9, 5, 9};
+        for (int32_t i = 0; i < TIME_DIGITS; ++i)
+            soak.Expect(g.mResult.mTimeDigit[i] == lastTime[i],
+                        "the time did not stop at 99:59:59");
+        for (int32_t digit : g.mResult.mStepDigit)
+            soak.Expect(digit == 9, "the steps past 99999 do not show 99999");
+        ++soak.longStints;
+    }
 }
 
 int64_t StepCount(const CPlayer& player) {
@@ -239,7 +246,7 @@ int main(int argc, char** argv) {
         Round(soak, route, 1 + round % SELECT_STAGES, &seed);
         if (round % 7 == 6) soak.Hold(kNone, 30000);  // on the title
     }
-    // ... the other half in one stage, past the timer's end.
+    // ... the other half in long stages, past the timer's end.
     LongStage(soak, &seed);
     const double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start)
@@ -249,15 +256,20 @@ int main(int argc, char** argv) {
     int32_t time[TIME_DIGITS];
     g.mTimer.Digits(time);
     std::fprintf(stderr,
-                 "%lld updates in %.1f s, %lld stage starts, %lld goals, at most %d "
+                 "%lld updates in %.1f s, %lld stage starts, %lld goals, %lld long "
+                 "stints, at most %d "
                  "footprints, timer %d%d:%d%d:%d%d, %lld steps, %lld allocations "
                  "after warm-up\n",
                  static_cast<long long>(soak.run.Updates()), seconds,
                  static_cast<long long>(soak.stageStarts),
-                 static_cast<long long>(soak.goals), soak.maxFootprints,
+                 static_cast<long long>(soak.goals),
+                 static_cast<long long>(soak.longStints), soak.maxFootprints,
                  time[0], time[1], time[2], time[3], time[4], time[5],
                  static_cast<long long>(StepCount(g.mPlayer)),
                  static_cast<long long>(gAllocations));
+    std::fprintf(stderr, "last update: %s\n", soak.run.DescribeUpdate().c_str());
+    if (soak.failure.empty() && soak.longStints == 0)
+        soak.Fail("no long stage ran both counters past their end");
     if (!soak.failure.empty()) {
         std::fprintf(stderr, "FAILED at %s\n", soak.failure.c_str());
         return 1;
