@@ -5,7 +5,7 @@ JOBS ?= $(shell nproc)
 # CI treats warnings as errors.
 WERROR := $(if $(CI),ON,OFF)
 
-.PHONY: all setup configure build run test asan soak fuzz assets screenshots clean
+.PHONY: all setup configure build run test asan soak fuzz leakcheck assets screenshots clean
 
 all: build
 
@@ -45,6 +45,12 @@ fuzz: setup
 	@cmake --build --preset fuzz -j $(JOBS) --target $(FUZZ_TARGETS:%=keldorain_fuzz_%)
 	@bash tests/fuzz/run_fuzz.sh $(FUZZ_SECONDS) $(FUZZ_TARGETS)
 
+# The real game under AddressSanitizer in a private X server for
+# LEAK_SECONDS, then nothing may be left unreleased at teardown.
+LEAK_SECONDS ?= 180
+leakcheck: setup
+	@bash tests/leak/leakcheck.sh $(LEAK_SECONDS)
+
 assets: setup
 	/usr/bin/python3 tools/make_assets.py
 	/usr/bin/python3 tools/check_assets.py
@@ -54,7 +60,7 @@ screenshots: build
 	tools/screenshots.sh
 
 clean:
-	rm -rf build build-asan build-fuzz
+	rm -rf build build-asan build-fuzz build-leak
 
 # The Windows game, cross-built: build-windows/keldorain.exe, and beside it
 # build-windows/KELDORAIN/, the program with its content, ready to zip.
