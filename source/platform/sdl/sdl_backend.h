@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 
 #include "platform/pmatrix.h"
 #include "platform/pvideo.h"
@@ -52,8 +53,19 @@ struct Texture {
     int32_t imageWidth = 0;
     int32_t imageHeight = 0;
     uint32_t modulation = 0xFFFFFFFF;  // the colour and alpha mod now set
+    // What it was loaded from, so that it can be loaded again when the
+    // renderer loses its textures.
+    std::string path;
+    int32_t requestedWidth = 0;
+    int32_t requestedHeight = 0;
+    uint32_t colourKey = 0;
     ~Texture() { SDL_DestroyTexture(texture); }
 };
+
+// Called by the event loop on SDL_RENDER_DEVICE_RESET, when every texture
+// of the renderer is gone: each live texture is loaded again from its file.
+// One whose file can no longer be read is left empty and draws nothing.
+void ReloadTexturesAfterReset();
 
 struct Sprite {
     Device* device = nullptr;

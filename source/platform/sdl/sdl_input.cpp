@@ -74,6 +74,9 @@ bool TakeWaitingMessage(WindowMessage* out) {
     }
     SDL_Event event;
     if (SDL_PollEvent(&event) == 0) return false;
+    // A new display or a lost graphics device takes every texture with it;
+    // the picture must come back, not stay black until a restart.
+    if (event.type == SDL_RENDER_DEVICE_RESET) ReloadTexturesAfterReset();
     *out = MessageOf(event);
     return true;
 }

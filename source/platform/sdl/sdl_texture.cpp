@@ -87,36 +87,65 @@ SDL_Texture* MakeTexture(SDL_Renderer* renderer,
     return texture;
 }
 
+// The file into the texture's SDL texture, by the texture's request; false
+// when there is nothing to show.
+bool Fill(Texture& texture) {
+    SDL_Surface* argb = LoadAsArgb(texture.path.c_str());
+    if (argb == nullptr) return false;
+    // Unscaled: an image larger than the texture asked for is cut off.
+    texture.imageWidth = std::max(
+        0, std::min(argb->w, TextureSideFor(texture.requestedWidth, argb->w)));
+    texture.imageHeight = std::max(
+        0, std::min(argb->h, TextureSideFor(texture.requestedHeight, argb->h)));
+    if (texture.imageWidth > 0 && texture.imageHeight > 0) {
+        texture.texture = MakeTexture(
+            texture.renderer->Get(),
+            ImageTexels(argb, texture.imageWidth, texture.imageHeight,
+                        texture.colourKey),
+            texture.imageWidth, texture.imageHeight);
+    }
+    SDL_FreeSurface(argb);
+    return texture.texture != nullptr;
+}
+
+// Every texture loaded and not yet released.
+std::vector<Texture*>& LiveTextures() {
+    static std::vector<Texture*> live;
+    return live;
+}
+
 }  // namespace
 
 Texture* LoadTexture(Device* device, const char* path, int32_t width,
                      int32_t height, uint32_t colourKey) {
     if (device == nullptr || path == nullptr) return nullptr;
-    SDL_Surface* argb = LoadAsArgb(path);
-    if (argb == nullptr) return nullptr;
-
     auto* texture = new Texture;
     texture->renderer = device->renderer;
-    // Unscaled: an image larger than the texture asked for is cut off.
-    texture->imageWidth =
-        std::max(0, std::min(argb->w, TextureSideFor(width, argb->w)));
-    texture->imageHeight =
-        std::max(0, std::min(argb->h, TextureSideFor(height, argb->h)));
-    if (texture->imageWidth > 0 && texture->imageHeight > 0) {
-        texture->texture = MakeTexture(
-            device->renderer->Get(),
-            ImageTexels(argb, texture->imageWidth, texture->imageHeight,
-                        colourKey),
-            texture->imageWidth, texture->imageHeight);
-    }
-    SDL_FreeSurface(argb);
-    if (texture->texture == nullptr) {
+    texture->path = path;
+    texture->requestedWidth = width;
+    texture->requestedHeight = height;
+    texture->colourKey = colourKey;
+    if (!Fill(*texture)) {
         delete texture;
         return nullptr;
     }
+    LiveTextures().push_back(texture);
     return texture;
 }
 
-void ReleaseTexture(Texture* texture) { delete texture; }
+void ReleaseTexture(Texture* texture) {
+    std::vector<Texture*>& live = LiveTextures();
+    live.erase(std::remove(live.begin(), live.end(), texture), live.end());
+    delete texture;
+}
+
+void ReloadTexturesAfterReset() {
+    for (Texture* texture : LiveTextures()) {
+        SDL_DestroyTexture(texture->texture);
+        texture->texture = nullptr;
+        texture->modulation = 0xFFFFFFFF;  // a new texture starts unmodulated
+        if (!Fill(*texture)) texture->imageWidth = texture->imageHeight = 0;
+    }
+}
 
 }  // namespace plat
