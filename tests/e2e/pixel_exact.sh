@@ -22,7 +22,7 @@ shot probe
 pic=$E2E_WORK/probe.png
 at() { crop "$pic" "$1" "$2" $((ox + $3)) $((oy + $4)) "$E2E_WORK/$5.png"; }
 
-atlas=$E2E_WORK/atlas.bmp
+atlas=$E2E_WORK/atlas.png
 cell=$E2E_WORK/cell.png
 /usr/bin/convert "$atlas" -crop 64x64+0+0 +repage "$cell"
 /usr/bin/convert "$cell" -rotate 90 "$E2E_WORK/cell-turned.png"

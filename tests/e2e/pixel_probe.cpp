@@ -1,10 +1,11 @@
 // Draws known sprites through the SDL backend and keeps showing them, so
 // that a screenshot can be checked pixel by pixel. Writes the atlas it made
-// to <dir>/atlas.bmp and prints "ready" once the picture is up.
+// to <dir>/atlas.png and prints "ready" once the picture is up.
 //
 // The atlas is 128 x 64: cell 0 a pattern with a different colour in every
 // texel, cell 1 pure red, the colour key, which must never show.
 #include <SDL.h>
+#include <SDL_image.h>
 
 #include <cmath>
 #include <cstdio>
@@ -35,7 +36,7 @@ bool WriteAtlas(const std::string& path) {
             row[CELL + u] = KEY_RED;
         }
     }
-    const bool written = SDL_SaveBMP(atlas, path.c_str()) == 0;
+    const bool written = IMG_SavePNG(atlas, path.c_str()) == 0;
     SDL_FreeSurface(atlas);
     return written;
 }
@@ -91,15 +92,15 @@ int main(int argc, char** argv) {
     }
     const std::string dir = argv[1];
     const double seconds = argc > 2 ? std::atof(argv[2]) : 20.0;
-    const std::string atlasPath = dir + "/atlas.bmp";
-    const std::string whitePath = dir + "/white.bmp";
+    const std::string atlasPath = dir + "/atlas.png";
+    const std::string whitePath = dir + "/white.png";
 
     plat::Window* window = plat::CreateGameWindow("pixel probe", 1280, 720);
     if (window == nullptr || !WriteAtlas(atlasPath)) return 1;
     SDL_Surface* white = SDL_CreateRGBSurfaceWithFormat(
         0, CELL, CELL, 32, SDL_PIXELFORMAT_ARGB8888);
     SDL_FillRect(white, nullptr, 0xFFFFFFFF);
-    SDL_SaveBMP(white, whitePath.c_str());
+    IMG_SavePNG(white, whitePath.c_str());
     SDL_FreeSurface(white);
 
     plat::ShowGameWindow(window);
