@@ -12,6 +12,11 @@
 
 namespace plat {
 
+// KELDORAIN_BENCH=1, for the benchmarks only: the start-up question is
+// answered No without a box, and the CLOCK_MONOTONIC time of the first
+// present is written on standard error.
+bool BenchMode();
+
 struct Window {
     SDL_Window* window = nullptr;
 };
@@ -42,6 +47,9 @@ struct Device {
     // axis-aligned copies far faster; sprites take another road there.
     bool software = false;
     FramePacer pacer;
+    // KELDORAIN_PACING=vsync keeps vsync pacing at any rate (benchmarks).
+    bool vsyncForced = false;
+    bool presented = false;
 };
 
 // Only the image itself is stored; the transparent rest of the

@@ -18,6 +18,13 @@ int32_t TraceSeconds() {
     return value != nullptr ? std::atoi(value) : 0;
 }
 
+// KELDORAIN_PACING=vsync or deadline takes the choice out of the pacer's
+// hands, so a benchmark can measure each; unset, the measured rate decides.
+const char* ForcedPacing() {
+    const char* value = std::getenv("KELDORAIN_PACING");
+    return value != nullptr ? value : "";
+}
+
 Uint32 RendererFlags(DeviceKind kind) {
     switch (kind) {
         case DEVICE_HARDWARE:
@@ -51,7 +58,10 @@ double MeasurePresentRate(SDL_Renderer* renderer) {
 void ChoosePacing(Device& device, bool vsync) {
     SDL_Renderer* renderer = device.renderer->Get();
     const double rate = vsync ? MeasurePresentRate(renderer) : 0.0;
-    if (vsync && FramePacer::IsSixtyHertz(rate)) {
+    device.vsyncForced = vsync && std::strcmp(ForcedPacing(), "vsync") == 0;
+    const bool sixty = std::strcmp(ForcedPacing(), "deadline") != 0 &&
+                       FramePacer::IsSixtyHertz(rate);
+    if (vsync && (sixty || device.vsyncForced)) {
         device.pacer.StartVsync(MonotonicNanos());
     } else {
         if (vsync) SDL_RenderSetVSync(renderer, 0);
@@ -84,7 +94,21 @@ void CoverTheDesktop(SDL_Window* window) {
     SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN_DESKTOP);
 }
 
+// The time of the first present, for the start-up benchmark.
+void ReportFirstPresent(Device& device) {
+    if (device.presented) return;
+    device.presented = true;
+    if (!BenchMode()) return;
+    std::fprintf(stderr, "first frame presented at %lld\n",
+                 static_cast<long long>(MonotonicNanos()));
+}
+
 }  // namespace
+
+bool BenchMode() {
+    const char* value = std::getenv("KELDORAIN_BENCH");
+    return value != nullptr && std::strcmp(value, "1") == 0;
+}
 
 Graphics* CreateGraphics() {
     if (SDL_WasInit(SDL_INIT_VIDEO) == 0 && SDL_Init(SDL_INIT_VIDEO) != 0) {
@@ -147,13 +171,15 @@ void DevicePresent(Device* device) {
     FramePacer& pacer = device->pacer;
     if (pacer.CurrentMode() == FramePacer::PACE_VSYNC) {
         SDL_RenderPresent(renderer);
-        if (!pacer.VsyncStillSixty(MonotonicNanos())) {
+        ReportFirstPresent(*device);
+        if (!pacer.VsyncStillSixty(MonotonicNanos()) && !device->vsyncForced) {
             SDL_RenderSetVSync(renderer, 0);
             pacer.StartDeadline(MonotonicNanos());
         }
     } else {
         SleepUntil(pacer.NextDeadline(MonotonicNanos()));
         SDL_RenderPresent(renderer);
+        ReportFirstPresent(*device);
     }
     pacer.CountUpdate(MonotonicNanos());
 }
