@@ -37,27 +37,23 @@ Uint32 RendererFlags(DeviceKind kind) {
     return SDL_RENDERER_SOFTWARE;
 }
 
-// Presents blank frames and times them, after a short warm-up.
-double MeasurePresentRate(SDL_Renderer* renderer) {
-    int64_t start = 0;
-    const int32_t total = FramePacer::VSYNC_WARM_UP_PRESENTS +
-                          FramePacer::VSYNC_PROBE_PRESENTS;
-    for (int32_t i = 0; i < total; ++i) {
-        if (i == FramePacer::VSYNC_WARM_UP_PRESENTS) start = MonotonicNanos();
-        SDL_SetRenderDrawColor(renderer, 0, 0, 0, SDL_ALPHA_OPAQUE);
-        SDL_RenderClear(renderer);
-        SDL_RenderPresent(renderer);
+// The refresh rate the display reports, 0 when it does not know. Timing
+// presents would tell for certain, but costs half a second of start-up;
+// the running check in the pacer catches a display that reports wrongly.
+double ReportedRefreshRate(SDL_Window* window) {
+    SDL_DisplayMode mode{};
+    if (SDL_GetCurrentDisplayMode(SDL_GetWindowDisplayIndex(window), &mode) !=
+        0) {
+        return 0.0;
     }
-    const int64_t span = MonotonicNanos() - start;
-    return span > 0 ? double{FramePacer::VSYNC_PROBE_PRESENTS} *
-                          NANOS_PER_SECOND / static_cast<double>(span)
-                    : 0.0;
+    return static_cast<double>(mode.refresh_rate);
 }
 
-// Vsync stays on only where it gives 60 presents a second.
+// Vsync stays on only on a display that says it refreshes at 60 Hz; the
+// pacer drops it if the presents then do not come at that rate.
 void ChoosePacing(Device& device, bool vsync) {
     SDL_Renderer* renderer = device.renderer->Get();
-    const double rate = vsync ? MeasurePresentRate(renderer) : 0.0;
+    const double rate = vsync ? ReportedRefreshRate(device.window) : 0.0;
     device.vsyncForced = vsync && std::strcmp(ForcedPacing(), "vsync") == 0;
     const bool sixty = std::strcmp(ForcedPacing(), "deadline") != 0 &&
                        FramePacer::IsSixtyHertz(rate);
@@ -73,7 +69,7 @@ void ChoosePacing(Device& device, bool vsync) {
         SDL_RendererInfo info{};
         SDL_GetRendererInfo(renderer, &info);
         std::fprintf(stderr,
-                     "renderer %s, vsync presents at %.2f Hz, pacing: %s\n",
+                     "renderer %s, display reports %.0f Hz, pacing: %s\n",
                      info.name, rate,
                      device.pacer.CurrentMode() == FramePacer::PACE_VSYNC
                          ? "vsync"
