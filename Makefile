@@ -5,7 +5,7 @@ JOBS ?= $(shell nproc)
 # CI treats warnings as errors.
 WERROR := $(if $(CI),ON,OFF)
 
-.PHONY: all setup configure build run test assets clean
+.PHONY: all setup configure build run test asan soak fuzz assets screenshots clean
 
 all: build
 
@@ -21,15 +21,40 @@ build: configure
 run: build
 	./build/keldorain
 
-test: build
+# The tests twice: as built, then under the address and undefined-behaviour
+# sanitizers, where any finding fails the run.
+test: build asan
 	ctest --preset $(PRESET) -j $(JOBS)
+	ctest --preset asan -j $(JOBS)
+
+asan: setup
+	@cmake --preset asan -DKELDORAIN_WERROR=$(WERROR) >/dev/null
+	@cmake --build --preset asan -j $(JOBS)
+
+# Ten million updates (about 46 hours of play) on the fake platform.
+SOAK_UPDATES ?= 10000000
+soak: build
+	./build/tests/keldorain_soak $(SOAK_UPDATES)
+
+# Each loader's fuzz target for FUZZ_SECONDS; inputs that break one are kept
+# in build-fuzz/artifacts/ (copy them into tests/fuzz/<target>/regressions/).
+FUZZ_SECONDS ?= 60
+FUZZ_TARGETS := map wav
+fuzz: setup
+	@cmake --preset fuzz >/dev/null
+	@cmake --build --preset fuzz -j $(JOBS) --target $(FUZZ_TARGETS:%=keldorain_fuzz_%)
+	@bash tests/fuzz/run_fuzz.sh $(FUZZ_SECONDS) $(FUZZ_TARGETS)
 
 assets: setup
 	/usr/bin/python3 tools/make_assets.py
 	/usr/bin/python3 tools/check_assets.py
 
+# A picture of every scene of the real game, in build/screenshots/.
+screenshots: build
+	tools/screenshots.sh
+
 clean:
-	rm -rf build
+	rm -rf build build-asan build-fuzz
 
 # The Windows game, cross-built: build-windows/keldorain.exe, and beside it
 # build-windows/KELDORAIN/, the program with its content, ready to zip.

@@ -1,6 +1,8 @@
 #include "cgameframe.h"
 
 #include "colour.h"
+#include "owned.h"
+#include "screensprite.h"
 #include "platform/pinput.h"
 #include "platform/psound.h"
 
@@ -13,9 +15,6 @@ constexpr int32_t kFadeOutTarget[] = {
     SCENE_PLAY,    // from SCENE_SELECT
     SCENE_SELECT,  // from SCENE_RESULT
 };
-
-constexpr plat::Rect kFadeSource = {0, 0, 1280, 720};
-constexpr plat::Vector3 kNoCentre = {0.0f, 0.0f, 0.0f};
 
 // One texture of the game: where it comes from, at what size and key, who
 // owns it and who else draws it.
@@ -87,8 +86,7 @@ CGameFrame::~CGameFrame() {
     mTitle.Release();
     mStage.Release();
 
-    plat::ReleaseTexture(mpFadeTexture);
-    mpFadeTexture = nullptr;
+    ReleaseOwned(mpFadeTexture);
 }
 
 void CGameFrame::LoadTextures() {
@@ -241,8 +239,7 @@ void CGameFrame::Draw() {
             break;
     }
     // The overlay goes over every picture, also when it is clear.
-    plat::SpriteSetTransform(mpSprite, mFadeMatrix);
-    plat::SpriteDraw(mpSprite, mpFadeTexture, kFadeSource, kNoCentre,
-                     AlphaColour(mFadeAlpha));
+    DrawScreenSprite(mpSprite, mFadeMatrix, mpFadeTexture,
+                     SCREEN_PICTURE_SOURCE, AlphaColour(mFadeAlpha));
     plat::SpriteEnd(mpSprite);
 }

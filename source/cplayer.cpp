@@ -2,6 +2,7 @@
 
 #include "cgameframe.h"
 #include "colour.h"
+#include "owned.h"
 #include "platform/pinput.h"
 #include "platform/psound.h"
 #include "platform/psystem.h"
@@ -211,8 +212,6 @@ void CPlayer::Draw(plat::Sprite* sprite) {
 }
 
 void CPlayer::Release() {
-    plat::ReleaseTexture(mpTexture);
-    mpTexture = nullptr;
-    plat::ReleaseTexture(mpFootprintTexture);
-    mpFootprintTexture = nullptr;
+    ReleaseOwned(mpTexture);
+    ReleaseOwned(mpFootprintTexture);
 }

@@ -1,6 +1,7 @@
 #include "cresult.h"
 
 #include "cgameframe.h"
+#include "owned.h"
 
 namespace {
 
@@ -60,8 +61,7 @@ void CResult::Draw(plat::Sprite* sprite) {
 }
 
 void CResult::Release() {
-    plat::ReleaseTexture(mpBackTexture);
-    mpBackTexture = nullptr;
+    ReleaseOwned(mpBackTexture);
     // The banner and the digits belong to the title and the timer.
     mpBannerTexture = nullptr;
     mpDigitTexture = nullptr;

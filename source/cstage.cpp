@@ -4,6 +4,7 @@
 
 #include "cgameframe.h"
 #include "colour.h"
+#include "owned.h"
 #include "platform/psystem.h"
 
 namespace {
@@ -150,18 +151,12 @@ void CStage::LoadMap() {
 }
 
 void CStage::Release() {
-    plat::ReleaseTexture(mpMapChip);
-    mpMapChip = nullptr;
-    plat::ReleaseTexture(mpField2);
-    mpField2 = nullptr;
-    plat::ReleaseTexture(mpRightKey);
-    mpRightKey = nullptr;
-    plat::ReleaseTexture(mpLeftKey);
-    mpLeftKey = nullptr;
-    plat::ReleaseTexture(mpUpKey);
-    mpUpKey = nullptr;
-    plat::ReleaseTexture(mpDownKey);
-    mpDownKey = nullptr;
+    ReleaseOwned(mpMapChip);
+    ReleaseOwned(mpField2);
+    ReleaseOwned(mpRightKey);
+    ReleaseOwned(mpLeftKey);
+    ReleaseOwned(mpUpKey);
+    ReleaseOwned(mpDownKey);
     // mpFieldTex only borrows mpField2's texture.
     mpFieldTex = nullptr;
     plat::DetachConsole();

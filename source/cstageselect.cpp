@@ -2,6 +2,7 @@
 
 #include "cgameframe.h"
 #include "colour.h"
+#include "owned.h"
 #include "platform/psound.h"
 #include "screensprite.h"
 
@@ -91,8 +92,6 @@ void CStageSelect::Draw(plat::Sprite* sprite) {
 }
 
 void CStageSelect::Release() {
-    plat::ReleaseTexture(mpBackTexture);
-    mpBackTexture = nullptr;
-    plat::ReleaseTexture(mpNumberTexture);
-    mpNumberTexture = nullptr;
+    ReleaseOwned(mpBackTexture);
+    ReleaseOwned(mpNumberTexture);
 }

@@ -1,5 +1,6 @@
 #include "ctimer.h"
 
+#include "owned.h"
 namespace {
 
 // The top-left corner of the hours-tens cell.
@@ -64,6 +65,5 @@ void CTimer::Draw(plat::Sprite* sprite) {
 }
 
 void CTimer::Release() {
-    plat::ReleaseTexture(mpTexture);
-    mpTexture = nullptr;
+    ReleaseOwned(mpTexture);
 }

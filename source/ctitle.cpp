@@ -2,6 +2,7 @@
 
 #include "cgameframe.h"
 #include "colour.h"
+#include "owned.h"
 #include "platform/psound.h"
 #include "screensprite.h"
 
@@ -31,8 +32,6 @@ void CTitle::Draw(plat::Sprite* sprite) {
 }
 
 void CTitle::Release() {
-    plat::ReleaseTexture(mpBackTexture);
-    mpBackTexture = nullptr;
-    plat::ReleaseTexture(mpBannerTexture);
-    mpBannerTexture = nullptr;
+    ReleaseOwned(mpBackTexture);
+    ReleaseOwned(mpBannerTexture);
 }

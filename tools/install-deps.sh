@@ -19,6 +19,8 @@ packages=(
   xfonts-intl-japanese-big locales
   # the Windows game, cross-built and run under Wine with a sound server
   mingw-w64 g++-mingw-w64-x86-64 wine wine64 pulseaudio
+  # fuzzing (make fuzz) and the leak run (make leakcheck)
+  clang-14 libclang-rt-14-dev valgrind
   # content generator
   python3 python3-pil fonts-dejavu-core
 )

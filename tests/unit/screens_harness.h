@@ -21,6 +21,10 @@ protected:
         game->mSound.mpTitle = FakeBuffer();
         game->mSound.mpDoanobu = FakeBuffer();
     }
+    void TearDown() override {
+        GameTest::TearDown();
+        plat::SoundReleaseDevice(mpFakeDevice);  // frees its buffers
+    }
 
     // RETURN on the title: the next Step is the tutorial's first play update.
     void EnterPlay() {
@@ -91,9 +95,12 @@ protected:
     static void ForgetSounds() { fake::Recorded().soundCalls.clear(); }
 
 private:
-    static plat::SoundBuffer* FakeBuffer() {
+    plat::SoundBuffer* FakeBuffer() {
         const plat::WaveFormat pcm = {plat::WAVE_TAG_PCM, 1, 22050, 44100, 2,
                                       16, 0};
-        return plat::SoundCreateBuffer(plat::SoundCreateDevice(), &pcm, 4);
+        if (mpFakeDevice == nullptr) mpFakeDevice = plat::SoundCreateDevice();
+        return plat::SoundCreateBuffer(mpFakeDevice, &pcm, 4);
     }
+
+    plat::SoundDevice* mpFakeDevice = nullptr;
 };

@@ -78,6 +78,13 @@ def ping(n, freqs, decay, amps=None):
     return out
 
 
+def fade_out_end(buf, length):
+    """Ramps the last `length` samples down to silence."""
+    n = len(buf)
+    for i in range(length):
+        buf[n - 1 - i] *= i / length
+
+
 def envelope(n, attack, decay):
     """Fast rise, exponential fall (times in seconds)."""
     na = max(1, seconds(attack))
@@ -113,9 +120,7 @@ def footstep(seed, body_hz, grit_hz, scuff_at):
     tenv = envelope(n - start, 0.004, 0.018)
     for i in range(n - start):
         out[start + i] += 0.45 * toe[i] * tenv[i]
-    # fade the very end to silence
-    for i in range(seconds(0.02)):
-        out[n - 1 - i] *= i / seconds(0.02)
+    fade_out_end(out, seconds(0.02))
     return out
 
 
@@ -173,9 +178,7 @@ def close_door():
     add(out, 0, creak(0.34, 41, 60.0, 130.0, 0.7), 0.6)
     add(out, seconds(0.34), thud(0.45, 42), 1.0)
     add(out, seconds(0.355), latch_click(43, 0.9), 0.6)
-    tail = seconds(0.05)
-    for i in range(tail):
-        out[n - 1 - i] *= i / tail
+    fade_out_end(out, seconds(0.05))
     return out
 
 
@@ -186,9 +189,7 @@ def door_knob():
     add(out, 0, ping(seconds(0.03), [1800, 2900], 0.004, [0.5, 0.3]), 0.6)
     add(out, seconds(0.05), latch_click(51, 1.1), 0.9)
     add(out, seconds(0.075), latch_click(52, 1.25), 0.5)
-    tail = seconds(0.02)
-    for i in range(tail):
-        out[n - 1 - i] *= i / tail
+    fade_out_end(out, seconds(0.02))
     return out
 
 
@@ -265,9 +266,7 @@ def harp(f, length):
     att = seconds(0.004)
     for i in range(att):
         out[i] *= i / att
-    rel = seconds(0.08)
-    for i in range(rel):
-        out[n - 1 - i] *= i / rel
+    fade_out_end(out, seconds(0.08))
     return out
 
 

@@ -1,0 +1,80 @@
+#!/usr/bin/env python3
+"""Writes the fuzz targets' seed inputs: a few small maps and WAV files of
+our own, and the RIFF cases readers are known to get wrong. Run it from the
+repository root after changing it; the seeds are checked in."""
+import os
+import struct
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+
+
+def write(target, name, data):
+    with open(os.path.join(HERE, target, "seeds", name), "wb") as f:
+        f.write(data)
+
+
+def maps():
+    write("map", "small", b"0000\n0110\n0120\n0000\n")
+    write("map", "crlf", b"0000\r\n0120\r\n0000")
+    write("map", "ctrl_z", b"0101\n01\x1a20\n1111\n")
+    write("map", "long_lines", (b"1" * 80 + b"\n") * 3)
+    write("map", "many_lines", b"01\n" * 70)
+    write("map", "odd_bytes", b"0 2\r\x80\xff\t\n\r\r\n")
+    write("map", "empty", b"")
+
+
+def chunk(cid, body, pad=True):
+    data = cid + struct.pack("<I", len(body)) + body
+    return data + (b"\0" if pad and len(body) % 2 else b"")
+
+
+def riff(*chunks, size=None):
+    body = b"WAVE" + b"".join(chunks)
+    return b"RIFF" + struct.pack("<I", len(body) if size is None else size) + body
+
+
+def fmt(tag=1, channels=1, rate=22050, bits=16, extra=None):
+    align = channels * bits // 8
+    head = struct.pack("<HHIIHH", tag, channels, rate, rate * align, align, bits)
+    return head if extra is None else head + struct.pack("<H", len(extra)) + extra
+
+
+def wavs():
+    samples = struct.pack("<8h", 0, 1000, 2000, 1000, 0, -1000, -2000, -1000)
+    write("wav", "pcm", riff(chunk(b"fmt ", fmt()), chunk(b"data", samples)))
+    write("wav", "data_first", riff(chunk(b"data", samples), chunk(b"fmt ", fmt())))
+    write("wav", "list_before_fmt", riff(chunk(b"LIST", b"INFOabc"),
+                                         chunk(b"fmt ", fmt()),
+                                         chunk(b"data", samples)))
+    write("wav", "adpcm_extra", riff(chunk(b"fmt ", fmt(2, 1, 22050, 4, b"\x01\x02")),
+                                     chunk(b"data", b"\x12\x34")))
+    # The RIFF cases: sizes that overflow 32 bits ...
+    write("wav", "riff_size_max", riff(chunk(b"fmt ", fmt()),
+                                       chunk(b"data", samples), size=0xFFFFFFFF))
+    write("wav", "chunk_size_wraps", riff(b"JUNK" + struct.pack("<I", 0xFFFFFFFE),
+                                          chunk(b"fmt ", fmt())))
+    # ... an odd chunk without its pad byte ...
+    write("wav", "odd_no_pad", riff(chunk(b"LIST", b"abc", pad=False),
+                                    chunk(b"fmt ", fmt()), chunk(b"data", samples)))
+    # ... "fmt " of 0 and of fewer than 16 bytes ...
+    write("wav", "fmt_empty", riff(chunk(b"fmt ", b""), chunk(b"data", samples)))
+    write("wav", "fmt_15", riff(chunk(b"fmt ", fmt()[:15]), chunk(b"data", samples)))
+    # ... an extra-byte count beyond the chunk ...
+    write("wav", "extra_beyond_chunk",
+          riff(b"fmt " + struct.pack("<I", 18) + fmt(2)[:16] + b"\xff\xff",
+               chunk(b"data", samples)))
+    write("wav", "extra_short_chunk", riff(chunk(b"fmt ", fmt(2)[:16]),
+                                           chunk(b"data", samples)))
+    # ... a data size of 0xFFFFFFFF ...
+    write("wav", "data_size_max", riff(chunk(b"fmt ", fmt()),
+                                       b"data" + struct.pack("<I", 0xFFFFFFFF) + samples))
+    # ... and thousands of tiny chunks before the ones that matter.
+    write("wav", "tiny_chunks", riff(*([chunk(b"junk", b"")] * 3000),
+                                     chunk(b"fmt ", fmt()), chunk(b"data", samples)))
+    write("wav", "not_riff", b"RIFX" + b"\0" * 40)
+    write("wav", "empty", b"")
+
+
+if __name__ == "__main__":
+    maps()
+    wavs()
