@@ -49,7 +49,7 @@ struct Device {
     FramePacer pacer;
     // KELDORAIN_PACING=vsync keeps vsync pacing at any rate (benchmarks).
     bool vsyncForced = false;
-    bool presented = false;
+    bool presented = false;  // the first present is behind us
 };
 
 // Only the image itself is stored; the transparent rest of the

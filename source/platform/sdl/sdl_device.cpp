@@ -19,7 +19,7 @@ int32_t TraceSeconds() {
 }
 
 // KELDORAIN_PACING=vsync or deadline takes the choice out of the pacer's
-// hands, so a benchmark can measure each; unset, the measured rate decides.
+// hands, so a benchmark can measure each; unset, the reported rate decides.
 const char* ForcedPacing() {
     const char* value = std::getenv("KELDORAIN_PACING");
     return value != nullptr ? value : "";
