@@ -70,3 +70,10 @@ windows: setup
 	  -DCMAKE_TOOLCHAIN_FILE=tools/mingw-toolchain.cmake \
 	  -DCMAKE_BUILD_TYPE=Release -DKELDORAIN_WERROR=$(WERROR) >/dev/null
 	@cmake --build build-windows -j $(JOBS)
+
+# Benchmarks (not part of the tests): the logic on the fake, the whole frame,
+# pacing, start-up and memory in a real window under Xvfb. About 2 minutes.
+.PHONY: bench
+bench: configure
+	@cmake --build --preset $(PRESET) -j $(JOBS) --target bench_programs
+	@bash bench/run_bench.sh build

@@ -10,6 +10,8 @@ packages=(
   libsdl2-dev libsdl2-image-dev
   # tests and benchmarks
   googletest libgtest-dev libbenchmark-dev
+  # the benchmark report's frame-interval plot
+  python3-matplotlib
   # end-to-end tests in a real window
   xvfb xdotool x11-apps x11-utils imagemagick libgl1-mesa-dri libx11-dev
   # core X fonts for the Japanese start-up question

@@ -286,11 +286,20 @@ def run(exe, work):
               "the stereo title music reaches the sound server")
 
         hold(env, "Return", 0.3)
-        time.sleep(2.5)  # the fade out and in
+        # The fade out and in take about 2.9 s at 60 updates a second; a busy
+        # machine draws fewer, so wait for the finished picture itself.
+        time.sleep(2.5)
+        shots = []
+
+        def tutorial_shown():
+            shots.append(client(screenshot(env, work, "tutorial")))
+            return all(hint_seen(shots[-1], *hint) for hint in HINTS)
+
+        hints = wait_for(tutorial_shown, 10)
+        time.sleep(0.2)  # the fade's last steps leave no trace on the field
         tutorial = client(screenshot(env, work, "tutorial"))
         check(mean_difference(tutorial, title) > 20, "the title has gone")
-        check(all(hint_seen(tutorial, *hint) for hint in HINTS),
-              "the tutorial shows its four key hints")
+        check(hints, "the tutorial shows its four key hints")
 
         quiet = wait_for(lambda: sink.quiet_for(0.3), 5)
         before_walk = sink.loud_bytes

@@ -13,6 +13,11 @@
 
 namespace plat {
 
+// KELDORAIN_BENCH=1, for the benchmarks only: the start-up question is
+// answered No without a box, and the CLOCK_MONOTONIC time of the first
+// present is written on standard error.
+bool BenchMode();
+
 struct Window {
     SDL_Window* window = nullptr;
 };
@@ -43,6 +48,9 @@ struct Device {
     // axis-aligned copies far faster; sprites take another road there.
     bool software = false;
     FramePacer pacer;
+    // KELDORAIN_PACING=vsync keeps vsync pacing at any rate (benchmarks).
+    bool vsyncForced = false;
+    bool presented = false;  // the first present is behind us
 };
 
 // Only the image itself is stored; the transparent rest of the
@@ -59,6 +67,7 @@ struct Texture {
     int32_t requestedWidth = 0;
     int32_t requestedHeight = 0;
     uint32_t colourKey = 0;
+    bool argbOnly = false;  // the software renderer's layout
     ~Texture() { SDL_DestroyTexture(texture); }
 };
 

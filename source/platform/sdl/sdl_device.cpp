@@ -18,6 +18,13 @@ int32_t TraceSeconds() {
     return value != nullptr ? std::atoi(value) : 0;
 }
 
+// KELDORAIN_PACING=vsync or deadline takes the choice out of the pacer's
+// hands, so a benchmark can measure each; unset, the reported rate decides.
+const char* ForcedPacing() {
+    const char* value = std::getenv("KELDORAIN_PACING");
+    return value != nullptr ? value : "";
+}
+
 Uint32 RendererFlags(DeviceKind kind) {
     switch (kind) {
         case DEVICE_HARDWARE:
@@ -30,28 +37,27 @@ Uint32 RendererFlags(DeviceKind kind) {
     return SDL_RENDERER_SOFTWARE;
 }
 
-// Presents blank frames and times them, after a short warm-up.
-double MeasurePresentRate(SDL_Renderer* renderer) {
-    int64_t start = 0;
-    const int32_t total = FramePacer::VSYNC_WARM_UP_PRESENTS +
-                          FramePacer::VSYNC_PROBE_PRESENTS;
-    for (int32_t i = 0; i < total; ++i) {
-        if (i == FramePacer::VSYNC_WARM_UP_PRESENTS) start = MonotonicNanos();
-        SDL_SetRenderDrawColor(renderer, 0, 0, 0, SDL_ALPHA_OPAQUE);
-        SDL_RenderClear(renderer);
-        SDL_RenderPresent(renderer);
+// The refresh rate the display reports, 0 when it does not know. Timing
+// presents would tell for certain, but costs half a second of start-up;
+// the running check in the pacer catches a display that reports wrongly.
+double ReportedRefreshRate(SDL_Window* window) {
+    SDL_DisplayMode mode{};
+    if (SDL_GetCurrentDisplayMode(SDL_GetWindowDisplayIndex(window), &mode) !=
+        0) {
+        return 0.0;
     }
-    const int64_t span = MonotonicNanos() - start;
-    return span > 0 ? double{FramePacer::VSYNC_PROBE_PRESENTS} *
-                          NANOS_PER_SECOND / static_cast<double>(span)
-                    : 0.0;
+    return static_cast<double>(mode.refresh_rate);
 }
 
-// Vsync stays on only where it gives 60 presents a second.
+// Vsync stays on only on a display that says it refreshes at 60 Hz; the
+// pacer drops it if the presents then do not come at that rate.
 void ChoosePacing(Device& device, bool vsync) {
     SDL_Renderer* renderer = device.renderer->Get();
-    const double rate = vsync ? MeasurePresentRate(renderer) : 0.0;
-    if (vsync && FramePacer::IsSixtyHertz(rate)) {
+    const double rate = vsync ? ReportedRefreshRate(device.window) : 0.0;
+    device.vsyncForced = vsync && std::strcmp(ForcedPacing(), "vsync") == 0;
+    const bool sixty = std::strcmp(ForcedPacing(), "deadline") != 0 &&
+                       FramePacer::IsSixtyHertz(rate);
+    if (vsync && (sixty || device.vsyncForced)) {
         device.pacer.StartVsync(MonotonicNanos());
     } else {
         if (vsync) SDL_RenderSetVSync(renderer, 0);
@@ -63,7 +69,7 @@ void ChoosePacing(Device& device, bool vsync) {
         SDL_RendererInfo info{};
         SDL_GetRendererInfo(renderer, &info);
         std::fprintf(stderr,
-                     "renderer %s, vsync presents at %.2f Hz, pacing: %s\n",
+                     "renderer %s, display reports %.0f Hz, pacing: %s\n",
                      info.name, rate,
                      device.pacer.CurrentMode() == FramePacer::PACE_VSYNC
                          ? "vsync"
@@ -84,7 +90,21 @@ void CoverTheDesktop(SDL_Window* window) {
     SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN_DESKTOP);
 }
 
+// The time of the first present, for the start-up benchmark.
+void ReportFirstPresent(Device& device) {
+    if (device.presented) return;
+    device.presented = true;
+    if (!BenchMode()) return;
+    std::fprintf(stderr, "first frame presented at %lld\n",
+                 static_cast<long long>(MonotonicNanos()));
+}
+
 }  // namespace
+
+bool BenchMode() {
+    const char* value = std::getenv("KELDORAIN_BENCH");
+    return value != nullptr && std::strcmp(value, "1") == 0;
+}
 
 Graphics* CreateGraphics() {
     if (SDL_WasInit(SDL_INIT_VIDEO) == 0 && SDL_Init(SDL_INIT_VIDEO) != 0) {
@@ -147,13 +167,15 @@ void DevicePresent(Device* device) {
     FramePacer& pacer = device->pacer;
     if (pacer.CurrentMode() == FramePacer::PACE_VSYNC) {
         SDL_RenderPresent(renderer);
-        if (!pacer.VsyncStillSixty(MonotonicNanos())) {
+        ReportFirstPresent(*device);
+        if (!pacer.VsyncStillSixty(MonotonicNanos()) && !device->vsyncForced) {
             SDL_RenderSetVSync(renderer, 0);
             pacer.StartDeadline(MonotonicNanos());
         }
     } else {
         SleepUntil(pacer.NextDeadline(MonotonicNanos()));
         SDL_RenderPresent(renderer);
+        ReportFirstPresent(*device);
     }
     pacer.CountUpdate(MonotonicNanos());
 }

@@ -19,9 +19,6 @@ class FramePacer {
 public:
     enum Mode { PACE_VSYNC, PACE_DEADLINE };
 
-    // Presents counted at start-up, after the warm-up, to decide on vsync.
-    static constexpr int32_t VSYNC_PROBE_PRESENTS = 30;
-    static constexpr int32_t VSYNC_WARM_UP_PRESENTS = 6;
     // While on vsync the rate is checked again over this many presents.
     static constexpr int32_t VSYNC_CHECK_PRESENTS = 120;
     // Later than this behind the deadline counts as a stall: the lost time

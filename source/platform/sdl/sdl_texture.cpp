@@ -1,4 +1,4 @@
-// Textures from image files: one 32-bit format whatever the file holds.
+// Textures from image files, in a 32-bit format whatever the file holds.
 #include <SDL_image.h>
 
 #include <algorithm>
@@ -12,8 +12,10 @@
 namespace plat {
 namespace {
 
-constexpr int32_t BYTES_PER_TEXEL = 4;
-
+// The image in a 32-bit layout the renderer takes as it is. The OpenGL
+// renderer takes the byte order PNG files decode to, which spares a
+// converted copy of every picture at start-up; the software renderer
+// blends ARGB far faster than anything else, so it gets that.
 // The game's pictures are PNG files, the largest (the field) 4096 pixels on a
 // side. A replaced file that declares a larger picture is refused before
 // the decoder allocates for it: the declared size alone could ask for
@@ -41,7 +43,7 @@ bool IsPngOfUsableSize(SDL_RWops* file) {
            height <= TEXTURE_MAX_SIDE;
 }
 
-SDL_Surface* LoadAsArgb(const char* path) {
+SDL_Surface* LoadDrawable(const char* path, bool argbOnly) {
     SDL_RWops* stream = SDL_RWFromFile(path, "rb");
     if (stream == nullptr) return nullptr;
     SDL_Surface* file = IsPngOfUsableSize(stream)
@@ -49,39 +51,48 @@ SDL_Surface* LoadAsArgb(const char* path) {
                             : nullptr;
     SDL_RWclose(stream);
     if (file == nullptr) return nullptr;
+    const Uint32 format = file->format->format;
+    if (format == SDL_PIXELFORMAT_ARGB8888 ||
+        (format == SDL_PIXELFORMAT_ABGR8888 && !argbOnly)) {
+        return file;
+    }
     SDL_Surface* argb =
         SDL_ConvertSurfaceFormat(file, SDL_PIXELFORMAT_ARGB8888, 0);
     SDL_FreeSurface(file);
     return argb;
 }
 
-// The top-left imageWidth x imageHeight of the surface, keyed, packed rows.
-std::vector<uint32_t> ImageTexels(SDL_Surface* argb, int32_t imageWidth,
-                                  int32_t imageHeight, uint32_t colourKey) {
-    std::vector<uint32_t> texels(size_t(imageWidth) * size_t(imageHeight));
-    SDL_LockSurface(argb);
+// The colour key as it reads in the surface's layout: red and blue change
+// places in ABGR, alpha stays on top.
+uint32_t KeyIn(Uint32 format, uint32_t argbKey) {
+    if (format != SDL_PIXELFORMAT_ABGR8888) return argbKey;
+    return (argbKey & 0xFF00FF00u) | ((argbKey >> 16) & 0xFFu) |
+           ((argbKey & 0xFFu) << 16);
+}
+
+// Keys the top-left imageWidth x imageHeight of the surface in place.
+void KeyImage(SDL_Surface* surface, int32_t imageWidth, int32_t imageHeight,
+              uint32_t colourKey) {
+    const uint32_t key = KeyIn(surface->format->format, colourKey);
+    SDL_LockSurface(surface);
     for (int32_t y = 0; y < imageHeight; ++y) {
-        uint32_t* row = texels.data() + size_t(y) * size_t(imageWidth);
-        std::memcpy(row,
-                    static_cast<const uint8_t*>(argb->pixels) +
-                        size_t(y) * size_t(argb->pitch),
-                    size_t(imageWidth) * BYTES_PER_TEXEL);
-        ClearKeyedTexels(row, imageWidth, colourKey);
+        ClearKeyedTexels(
+            reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(surface->pixels) +
+                                        size_t(y) * size_t(surface->pitch)),
+            imageWidth, key);
     }
-    SDL_UnlockSurface(argb);
-    return texels;
+    SDL_UnlockSurface(surface);
 }
 
 // Straight-alpha blending and linear filtering, as every sprite expects.
-SDL_Texture* MakeTexture(SDL_Renderer* renderer,
-                         const std::vector<uint32_t>& texels, int32_t width,
-                         int32_t height) {
+// The image is taken from the surface's top-left corner, row by row.
+SDL_Texture* MakeTexture(SDL_Renderer* renderer, SDL_Surface* surface,
+                         int32_t width, int32_t height) {
     SDL_Texture* texture =
-        SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888,
+        SDL_CreateTexture(renderer, surface->format->format,
                           SDL_TEXTUREACCESS_STATIC, width, height);
     if (texture == nullptr) return nullptr;
-    SDL_UpdateTexture(texture, nullptr, texels.data(),
-                      width * BYTES_PER_TEXEL);
+    SDL_UpdateTexture(texture, nullptr, surface->pixels, surface->pitch);
     SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
     return texture;
@@ -90,21 +101,20 @@ SDL_Texture* MakeTexture(SDL_Renderer* renderer,
 // The file into the texture's SDL texture, by the texture's request; false
 // when there is nothing to show.
 bool Fill(Texture& texture) {
-    SDL_Surface* argb = LoadAsArgb(texture.path.c_str());
-    if (argb == nullptr) return false;
+    SDL_Surface* image = LoadDrawable(texture.path.c_str(), texture.argbOnly);
+    if (image == nullptr) return false;
     // Unscaled: an image larger than the texture asked for is cut off.
     texture.imageWidth = std::max(
-        0, std::min(argb->w, TextureSideFor(texture.requestedWidth, argb->w)));
+        0, std::min(image->w, TextureSideFor(texture.requestedWidth, image->w)));
     texture.imageHeight = std::max(
-        0, std::min(argb->h, TextureSideFor(texture.requestedHeight, argb->h)));
+        0, std::min(image->h, TextureSideFor(texture.requestedHeight, image->h)));
     if (texture.imageWidth > 0 && texture.imageHeight > 0) {
-        texture.texture = MakeTexture(
-            texture.renderer->Get(),
-            ImageTexels(argb, texture.imageWidth, texture.imageHeight,
-                        texture.colourKey),
-            texture.imageWidth, texture.imageHeight);
+        KeyImage(image, texture.imageWidth, texture.imageHeight,
+                 texture.colourKey);
+        texture.texture = MakeTexture(texture.renderer->Get(), image,
+                                      texture.imageWidth, texture.imageHeight);
     }
-    SDL_FreeSurface(argb);
+    SDL_FreeSurface(image);
     return texture.texture != nullptr;
 }
 
@@ -125,6 +135,7 @@ Texture* LoadTexture(Device* device, const char* path, int32_t width,
     texture->requestedWidth = width;
     texture->requestedHeight = height;
     texture->colourKey = colourKey;
+    texture->argbOnly = device->software;
     if (!Fill(*texture)) {
         delete texture;
         return nullptr;

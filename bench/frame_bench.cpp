@@ -1,0 +1,182 @@
+// The whole frame in a real window: first a loop that only clears and
+// presents, then play, in the same window and renderer. Main-thread CPU time
+// per frame (CLOCK_THREAD_CPUTIME_ID), peak resident memory after each
+// phase, and the interval between presents in play.
+//
+//   keldorain_bench_frame <empty seconds> <play seconds> <intervals file>
+//
+// Prints key=value lines. Needs KELDORAIN_BENCH=1 (the start-up question is
+// answered No) and the content folder in the working directory.
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <memory>
+#include <vector>
+
+#include "alloc_count.h"
+#include "cgameframe.h"
+#include "colour.h"
+#include "gamemain.h"
+#include "platform/sdl/sdl_backend.h"
+#include "play_scene.h"
+
+namespace {
+
+int64_t ThreadCpuNanos() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return int64_t{now.tv_sec} * plat::NANOS_PER_SECOND + now.tv_nsec;
+}
+
+// VmHWM, the peak resident set so far, in kB.
+long PeakResidentKb() {
+    std::FILE* status = std::fopen("/proc/self/status", "r");
+    if (status == nullptr) return -1;
+    char line[256];
+    long kb = -1;
+    while (std::fgets(line, sizeof line, status) != nullptr) {
+        if (std::strncmp(line, "VmHWM:", 6) == 0) kb = std::atol(line + 6);
+    }
+    std::fclose(status);
+    return kb;
+}
+
+// Handles waiting window messages as the main loop does; false on quit.
+bool HandleMessages() {
+    plat::WindowMessage message{};
+    while (plat::TakeWaitingMessage(&message)) {
+        if (message.kind == plat::MESSAGE_QUIT) return false;
+        plat::DispatchWindowMessage(message);
+    }
+    return true;
+}
+
+// Holds one arrow key the way a player's keyboard would. There is no input
+// injector here, so SDL's key state is written directly; the game reads it
+// through its own key query.
+void HoldOnly(int32_t key) {
+    static const struct {
+        int32_t key;
+        SDL_Scancode scancode;
+    } kArrows[] = {{plat::KEY_RIGHT, SDL_SCANCODE_RIGHT},
+                   {plat::KEY_DOWN, SDL_SCANCODE_DOWN},
+                   {plat::KEY_LEFT, SDL_SCANCODE_LEFT},
+                   {plat::KEY_UP, SDL_SCANCODE_UP}};
+    auto* state = const_cast<Uint8*>(SDL_GetKeyboardState(nullptr));
+    for (const auto& arrow : kArrows) {
+        state[arrow.scancode] = arrow.key == key ? 1 : 0;
+    }
+}
+
+struct Phase {
+    int64_t frames = 0;
+    int64_t cpuNanos = 0;
+    double CpuMicrosPerFrame() const {
+        return frames > 0 ? double(cpuNanos) / double(frames) / 1000.0 : 0.0;
+    }
+};
+
+Phase EmptyLoop(plat::Device* device, double seconds) {
+    Phase phase;
+    const int64_t end =
+        plat::MonotonicNanos() + int64_t(seconds * plat::NANOS_PER_SECOND);
+    while (plat::MonotonicNanos() < end && HandleMessages()) {
+        const int64_t cpu = ThreadCpuNanos();
+        plat::DeviceClear(device, COLOUR_OPAQUE_BLACK);
+        plat::DevicePresent(device);
+        phase.cpuNanos += ThreadCpuNanos() - cpu;
+        ++phase.frames;
+    }
+    return phase;
+}
+
+struct PlayResult {
+    Phase phase;
+    uint64_t allocations = 0;
+    std::vector<double> intervalsMs;
+};
+
+void PlayLoop(CGameFrame& frame, double seconds, PlayResult* result) {
+    // Room for every interval before the loop starts.
+    result->intervalsMs.reserve(size_t(seconds * 70.0) + 64);
+    const int64_t end =
+        plat::MonotonicNanos() + int64_t(seconds * plat::NANOS_PER_SECOND);
+    int64_t previous = -1;
+    for (int64_t update = 0;
+         plat::MonotonicNanos() < end && HandleMessages(); ++update) {
+        bench::StayInPlay(frame);
+        HoldOnly(bench::WalkKey(update));
+        const uint64_t allocations = bench::AllocationsOnThisThread();
+        const int64_t cpu = ThreadCpuNanos();
+        RunFrame(frame);
+        result->phase.cpuNanos += ThreadCpuNanos() - cpu;
+        result->allocations += bench::AllocationsOnThisThread() - allocations;
+        ++result->phase.frames;
+        const int64_t now = plat::MonotonicNanos();
+        if (previous >= 0) result->intervalsMs.push_back(double(now - previous) / 1e6);
+        previous = now;
+    }
+}
+
+const char* PacingName(const plat::Device& device) {
+    return device.pacer.CurrentMode() == plat::FramePacer::PACE_VSYNC
+               ? "vsync"
+               : "deadline";
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 4) {
+        std::fprintf(stderr,
+                     "usage: %s <empty seconds> <play seconds> <intervals>\n",
+                     argv[0]);
+        return 2;
+    }
+    const double emptySeconds = std::atof(argv[1]);
+    const double playSeconds = std::atof(argv[2]);
+
+    auto frame = std::make_unique<CGameFrame>();
+    frame->Construct();
+    if (frame->mpDevice == nullptr) {
+        std::fprintf(stderr, "no device\n");
+        return 1;
+    }
+    SDL_RendererInfo info{};
+    SDL_GetRendererInfo(frame->mpDevice->renderer->Get(), &info);
+    std::printf("renderer=%s\n", info.name);
+
+    // The empty window: warmed up, then timed.
+    EmptyLoop(frame->mpDevice, 1.0);
+    const Phase empty = EmptyLoop(frame->mpDevice, emptySeconds);
+    const long emptyPeakKb = PeakResidentKb();
+
+    frame->LoadTextures();
+    bench::EnterPlay(*frame);
+    PlayResult warmUp;
+    PlayLoop(*frame, 1.0, &warmUp);
+    PlayResult play;
+    PlayLoop(*frame, playSeconds, &play);
+    const long playPeakKb = PeakResidentKb();
+
+    std::printf("pacing=%s\n", PacingName(*frame->mpDevice));
+    std::printf("empty_frames=%lld\nempty_cpu_us=%.1f\n",
+                static_cast<long long>(empty.frames),
+                empty.CpuMicrosPerFrame());
+    std::printf("play_frames=%lld\nplay_cpu_us=%.1f\n",
+                static_cast<long long>(play.phase.frames),
+                play.phase.CpuMicrosPerFrame());
+    std::printf("play_frame_allocations=%llu\n",
+                static_cast<unsigned long long>(play.allocations));
+    std::printf("empty_peak_rss_kb=%ld\nplay_peak_rss_kb=%ld\n", emptyPeakKb,
+                playPeakKb);
+
+    std::FILE* out = std::fopen(argv[3], "w");
+    if (out == nullptr) return 1;
+    for (double ms : play.intervalsMs) std::fprintf(out, "%.4f\n", ms);
+    std::fclose(out);
+    frame.reset();
+    return 0;
+}

@@ -1,0 +1,155 @@
+"""Turns the results of bench/run_bench.sh into the figures it prints, the
+figures block of docs/performance.md and the frame-interval plot."""
+import json
+import os
+import platform
+import statistics
+import subprocess
+import sys
+
+import matplotlib
+
+matplotlib.use("Agg")
+import matplotlib.pyplot as plt  # noqa: E402
+import numpy as np  # noqa: E402
+
+BLOCK_BEGIN = "<!-- figures: written by make bench -->"
+BLOCK_END = "<!-- end of figures -->"
+PLOT = "frame-intervals.png"
+
+
+def key_values(path):
+    values = {}
+    with open(path) as f:
+        for line in f:
+            if "=" in line:
+                key, value = line.strip().split("=", 1)
+                values[key] = value
+    return values
+
+
+def numbers(path):
+    with open(path) as f:
+        return [float(line) for line in f if line.strip()]
+
+
+def logic(out):
+    with open(os.path.join(out, "logic.json")) as f:
+        runs = {b["name"]: b for b in json.load(f)["benchmarks"]}
+    update, draw = runs["BM_PlayUpdate"], runs["BM_PlayDraw"]
+    return update["cpu_time"], update["allocs/update"], draw["cpu_time"]
+
+
+def pacing(intervals):
+    ms = np.array(intervals)
+    rate = 1000.0 * len(ms) / ms.sum()
+    p1, p50, p99 = np.percentile(ms, [1, 50, 99])
+    return rate, p1, p50, p99
+
+
+def machine():
+    cpu = "unknown CPU"
+    with open("/proc/cpuinfo") as f:
+        for line in f:
+            if line.startswith("model name"):
+                cpu = line.split(":", 1)[1].strip()
+                break
+    sdl = subprocess.run(["pkg-config", "--modversion", "sdl2"],
+                         capture_output=True, text=True).stdout.strip()
+    return (f"{cpu}, {os.cpu_count()} cores, {platform.system()} "
+            f"{platform.release()}, SDL {sdl}, Xvfb with Mesa llvmpipe")
+
+
+def plot(runs, path):
+    fig, ax = plt.subplots(figsize=(10, 4.5), dpi=100)
+    for label, ms in runs:
+        t = np.cumsum(ms) / 1000.0
+        ax.plot(t, ms, linewidth=0.6, label=label)
+    ax.axhline(1000.0 / 60.0, color="black", linewidth=0.8, linestyle="--",
+               label="1/60 s")
+    ax.set_xlabel("time in play (s)")
+    ax.set_ylabel("interval between presents (ms)")
+    ax.set_ylim(0, 40)
+    ax.set_title("KELDORAIN frame intervals, OpenGL renderer under Xvfb")
+    ax.legend(loc="upper right", fontsize=8)
+    fig.tight_layout()
+    fig.savefig(path)
+
+
+def verdict(ok):
+    return "met" if ok else "NOT met"
+
+
+def main():
+    out, docs = sys.argv[1], sys.argv[2]
+    update_us, update_allocs, draw_us = logic(out)
+    gl = key_values(os.path.join(out, "opengl.out"))
+    sw = key_values(os.path.join(out, "software.out"))
+    pacing_runs = [
+        ("vsync present", "opengl"),
+        ("vsync absent", "opengl_no_vsync"),
+        ("vsync forced on", "opengl_forced_vsync"),
+    ]
+    game_starts = numbers(os.path.join(out, "startup_game.txt"))
+    empty_starts = numbers(os.path.join(out, "startup_empty.txt"))
+
+    lines = []
+    add = lines.append
+    add(f"Machine: {machine()}.")
+    add("")
+    add("| # | Figure | Measured | Goal |")
+    add("|---|---|---|---|")
+    add(f"| 1 | play update (stage 6, walking), recording fake | "
+        f"{update_us:.1f} µs, {update_allocs:g} allocations | "
+        f"no allocation: {verdict(update_allocs == 0)} |")
+    add(f"| 1 | play draw, recording fake | {draw_us:.1f} µs | |")
+    for name, run in (("OpenGL", gl), ("software", sw)):
+        empty, play = float(run["empty_cpu_us"]), float(run["play_cpu_us"])
+        ratio = play / empty
+        number = 2 if name == "OpenGL" else 3
+        goal = f"≤ 1.2 ×: {verdict(ratio <= 1.2)}" if number == 2 else \
+            "ratio shown"
+        add(f"| {number} | main-thread CPU per frame, {name} "
+            f"({run['renderer']}): play / empty loop | "
+            f"{play:.0f} µs / {empty:.0f} µs = {ratio:.2f} × "
+            f"({run['play_frame_allocations']} allocations in "
+            f"{run['play_frames']} play frames) | {goal} |")
+    plots = []
+    for label, name in pacing_runs:
+        run = key_values(os.path.join(out, name + ".out"))
+        ms = numbers(os.path.join(out, name + ".intervals"))
+        rate, p1, p50, p99 = pacing(ms)
+        plots.append((f"{label} (pacing: {run['pacing']})", ms))
+        ok = abs(rate - 60.0) <= 0.06
+        add(f"| 4 | pacing, {label}, pacer chose {run['pacing']}, "
+            f"{sum(ms) / 1000:.0f} s | {rate:.3f} updates/s; intervals "
+            f"p1 {p1:.2f}, p50 {p50:.2f}, p99 {p99:.2f} ms | "
+            f"60.00 ± 0.1 %: {verdict(ok)} |")
+    game, empty = statistics.median(game_starts), \
+        statistics.median(empty_starts)
+    add(f"| 5 | start-up to the first presented title frame, median of "
+        f"{len(game_starts)} | {game:.0f} ms / empty SDL window "
+        f"{empty:.0f} ms = {game / empty:.2f} × | "
+        f"≤ 1.5 ×: {verdict(game / empty <= 1.5)} |")
+    empty_mb = float(gl["empty_peak_rss_kb"]) / 1024
+    play_mb = float(gl["play_peak_rss_kb"]) / 1024
+    add(f"| 6 | peak resident memory (VmHWM), OpenGL run | play "
+        f"{play_mb:.1f} MB / empty window {empty_mb:.1f} MB: "
+        f"+{play_mb - empty_mb:.1f} MB | ≤ +40 MB: "
+        f"{verdict(play_mb - empty_mb <= 40)} |")
+    add("")
+    add(f"![Frame intervals over the play run]({PLOT})")
+    text = "\n".join(lines)
+    print(text)
+
+    plot(plots, os.path.join(docs, PLOT))
+    doc_path = os.path.join(docs, "performance.md")
+    with open(doc_path) as f:
+        doc = f.read()
+    head, rest = doc.split(BLOCK_BEGIN, 1)
+    _, tail = rest.split(BLOCK_END, 1)
+    with open(doc_path, "w") as f:
+        f.write(head + BLOCK_BEGIN + "\n" + text + "\n" + BLOCK_END + tail)
+
+
+main()
