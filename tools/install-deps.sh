@@ -14,6 +14,8 @@ packages=(
   python3-matplotlib
   # end-to-end tests in a real window
   xvfb xdotool x11-apps x11-utils imagemagick libgl1-mesa-dri libx11-dev
+  # a sound server to pull away while the game plays
+  pulseaudio pulseaudio-utils
   # core X fonts for the Japanese start-up question
   xfonts-kaname xfonts-shinonome xfonts-intl-japanese
   xfonts-intl-japanese-big locales

@@ -143,14 +143,15 @@ GAME_ORIGIN_X=0
 GAME_ORIGIN_Y=0
 
 # start_game <program> <content folder>: runs the game in a fresh working
-# directory that holds the content, its sound going to a file.
+# directory that holds the content, its sound going to a file (or to the
+# SDL audio driver named in E2E_AUDIO_DRIVER).
 start_game() {
     mkdir -p "$E2E_WORK/run"
     ln -s "$2" "$E2E_WORK/run/GameResource v1.2"
     (
         # The plain C locale: the question must still show its Japanese.
         cd "$E2E_WORK/run" &&
-            exec env -u LC_ALL LANG=C SDL_AUDIODRIVER=disk \
+            exec env -u LC_ALL LANG=C SDL_AUDIODRIVER="${E2E_AUDIO_DRIVER:-disk}" \
                 SDL_DISKAUDIOFILE="$E2E_WORK/audio.raw" \
                 "$1" >"$E2E_WORK/game.out" 2>"$E2E_WORK/game.err"
     ) &

@@ -43,6 +43,9 @@ if(TARGET keldorain)
   add_test(NAME e2e_fullscreen
            COMMAND bash ${E2E}/fullscreen.sh $<TARGET_FILE:keldorain>
                    ${CMAKE_SOURCE_DIR})
+  add_test(NAME e2e_audio_lost
+           COMMAND bash ${E2E}/audio_lost.sh $<TARGET_FILE:keldorain>
+                   ${CMAKE_SOURCE_DIR})
   add_test(NAME e2e_no_display
            COMMAND bash ${E2E}/no_display.sh $<TARGET_FILE:keldorain>)
 
@@ -50,6 +53,7 @@ if(TARGET keldorain)
   set_tests_properties(e2e_game_flow e2e_game_flow_software_renderer
                        e2e_window_close e2e_fullscreen e2e_pixel_exact
                        e2e_pixel_close_software_renderer e2e_no_display
+                       e2e_audio_lost
                        PROPERTIES LABELS e2e RESOURCE_LOCK x_display
                        TIMEOUT 120)
 endif()

@@ -1,0 +1,56 @@
+#!/usr/bin/env bash
+# The sound device goes away while the game plays (the sound server ends, as
+# when a headset is pulled): the game plays on silently and still ends
+# cleanly.
+# Usage: audio_lost.sh <game program> <folder holding "GameResource v1.2">
+source "$(dirname "$0")/e2e_lib.sh"
+game=$(realpath "$1")
+content="$(realpath "$2")/GameResource v1.2"
+
+e2e_start_xvfb
+
+# A sound server of our own, with a sink that plays into nothing.
+pulse="$E2E_WORK/pulse"
+mkdir -p "$pulse"
+env -u DISPLAY HOME="$pulse" XDG_RUNTIME_DIR="$pulse" pulseaudio -n --daemonize=no \
+    --exit-idle-time=-1 --disable-shm=yes \
+    --load="module-native-protocol-unix auth-anonymous=1 socket=$pulse/native" \
+    --load="module-null-sink sink_name=speakers" >"$E2E_WORK/pulse.log" 2>&1 &
+pulse_pid=$!
+E2E_PIDS+=("$pulse_pid")
+wait_for 10 test -S "$pulse/native" || { e2e_fail "the sound server started"; e2e_finish; }
+export PULSE_SERVER="unix:$pulse/native"
+
+E2E_AUDIO_DRIVER=pulseaudio start_game "$game" "$content"
+answer_no_to_the_question
+wait_for 10 shows_something 640 300 200 100 || e2e_fail "the title showed up"
+sounding() { pactl list short sink-inputs 2>/dev/null | grep -q .; }
+check "the game plays its sound through the server" wait_for 10 sounding
+
+timer_shown() {
+    shot tutorial
+    [ "$(game_share 80% tutorial 512 64 64 10)" -ge 50 ]
+}
+hold_key Return 0.3
+wait_for 15 timer_shown || e2e_fail "the tutorial showed up"
+
+# Pull the device away in the middle of play.
+kill "$pulse_pid"
+wait "$pulse_pid" 2>/dev/null
+sleep 1
+game_running() { ! game_ended; }
+check "the game runs on without its sound device" game_running
+shot before
+hold_key Right 1
+sleep 0.3
+shot walked
+game_crop before 1280 440 0 80 field-before
+game_crop walked 1280 440 0 80 field-after
+check "and still walks: the field moves" \
+    at_least "$(differing_pixels "$E2E_WORK/field-before.png" \
+        "$E2E_WORK/field-after.png" 3%)" 50000
+
+hold_key Escape 0.2
+check "ESC ends the game" wait_for 10 game_ended
+check "with status 0" at_most "$(game_status)" 0
+e2e_finish
