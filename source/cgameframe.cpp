@@ -72,10 +72,10 @@ bool IsDown(int32_t key) { return plat::IsKeyDown(key); }
 CGameFrame::~CGameFrame() {
     plat::ReleaseSprite(mpSprite);
     mpSprite = nullptr;
-    plat::ReleaseDevice(mpDevice);
-    mpDevice = nullptr;
     plat::ReleaseGraphics(mpD3D);
     mpD3D = nullptr;
+    plat::ReleaseDevice(mpDevice);
+    mpDevice = nullptr;
 
     // The sub-objects, last declared first; each releases what it owns.
     mResult.Release();
