@@ -70,6 +70,7 @@ bool IsDown(int32_t key) { return plat::IsKeyDown(key); }
 }  // namespace
 
 CGameFrame::~CGameFrame() {
+    // The device goes before the graphics object that created it.
     plat::ReleaseSprite(mpSprite);
     mpSprite = nullptr;
     plat::ReleaseGraphics(mpD3D);

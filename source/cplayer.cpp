@@ -26,7 +26,6 @@ constexpr ArrowKey kArrowKeys[] = {
 
 // A step falls on the 25th moving update: the first stride above this.
 constexpr float PLAYER_STRIDE_LENGTH = 24.0f;
-constexpr int32_t PLAYER_STEP_DIGITS = 5;
 constexpr float PLAYER_DEGREES_TO_RADIANS = 0.017453292f;
 // The character is always drawn in the middle of the screen.
 constexpr float PLAYER_SCREEN_X = 640.0f;

@@ -25,6 +25,8 @@ public:
 };
 
 constexpr int32_t PLAYER_FOOTPRINTS = 120;
+// The step counter: units, tens, hundreds, thousands, ten-thousands.
+constexpr int32_t PLAYER_STEP_DIGITS = 5;
 
 class CPlayer {
 public:
@@ -54,7 +56,7 @@ public:
     bool mbMoving = false;
     int32_t mStopCount = 0;
     int32_t mStopCountMax = 30;
-    int32_t mStepDigit[5] = {};  // units first
+    int32_t mStepDigit[PLAYER_STEP_DIGITS] = {};  // units first
     int32_t mWalkFrame = 0;
     float mStride = 0.0f;
     CGameFrame* mpGameFrame = nullptr;

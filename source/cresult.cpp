@@ -11,7 +11,7 @@ constexpr float TIME_ROW_Y = 330.0f;
 constexpr float STEP_ROW_X = 680.0f;
 constexpr float STEP_ROW_Y = 460.0f;
 
-constexpr int32_t STEP_DIGITS = 5;  // ten-thousands first
+// The step digits are kept ten-thousands first.
 constexpr int32_t TEN_THOUSANDS = 0;
 
 }  // namespace
@@ -26,8 +26,8 @@ void CResult::CopyDigits() {
     mpGameFrame->mTimer.Digits(mTimeDigit);
     // The player keeps its digits units first.
     const int32_t* steps = mpGameFrame->mPlayer.mStepDigit;
-    for (int32_t i = 0; i < STEP_DIGITS; ++i)
-        mStepDigit[i] = steps[STEP_DIGITS - 1 - i];
+    for (int32_t i = 0; i < PLAYER_STEP_DIGITS; ++i)
+        mStepDigit[i] = steps[PLAYER_STEP_DIGITS - 1 - i];
     // From 100000 steps the ten-thousands digit has no cell in the strip:
     // show the most the five cells can, 99999.
     if (mStepDigit[TEN_THOUSANDS] > 9)

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "cplayer.h"
 #include "digitstrip.h"
 #include "platform/pmatrix.h"
 #include "platform/pvideo.h"
@@ -29,7 +30,7 @@ public:
     plat::Matrix mTimeCell[TIME_CELLS] = {};
     plat::Matrix mStepCell[RESULT_STEP_CELLS] = {};
     int32_t mTimeDigit[TIME_DIGITS] = {};
-    int32_t mStepDigit[5] = {};  // ten-thousands first
+    int32_t mStepDigit[PLAYER_STEP_DIGITS] = {};  // ten-thousands first
     CGameFrame* mpGameFrame = nullptr;
     // Left of the four step cells, drawn from 10000 steps on.
     plat::Matrix mTenThousandCell = {};

@@ -6,6 +6,7 @@
 #include "colour.h"
 #include "owned.h"
 #include "platform/psystem.h"
+#include "screensprite.h"
 
 namespace {
 
@@ -92,7 +93,6 @@ const plat::Rect kWallSource = {0, 0, 64, 64};
 const plat::Rect kGoalSource = {64, 0, 128, 64};
 const plat::Rect kFieldSource = {0, 0, 4096, 4096};
 const plat::Rect kHintSource = {0, 0, 64, 64};
-constexpr plat::Vector3 kNoCentre = {0.0f, 0.0f, 0.0f};
 
 // The hints in drawing order, which is also their order in mHintAlpha.
 struct Hint {
@@ -243,18 +243,19 @@ void CStage::UpdateKeyHint() {
 }
 
 void CStage::DrawBackdrop(plat::Sprite* sprite) {
-    plat::SpriteSetTransform(sprite, mFieldMatrix);
-    plat::SpriteDraw(sprite, mpFieldTex, kFieldSource, kNoCentre, mFieldColor);
+    DrawScreenSprite(sprite, mFieldMatrix, mpFieldTex, kFieldSource,
+                     mFieldColor);
 }
 
 void CStage::DrawTiles(plat::Sprite* sprite) {
     for (int32_t k = 0; k < STAGE_CELLS; ++k) {
+        // Every cell sets its transform, also one that draws nothing.
         plat::SpriteSetTransform(sprite, mTileMatrix[k]);
         if (mTile[k] == TILE_WALL)
-            plat::SpriteDraw(sprite, mpMapChip, kWallSource, kNoCentre,
+            plat::SpriteDraw(sprite, mpMapChip, kWallSource, SPRITE_NO_CENTRE,
                              COLOUR_OPAQUE_WHITE);
         else if (mTile[k] == TILE_GOAL)
-            plat::SpriteDraw(sprite, mpMapChip, kGoalSource, kNoCentre,
+            plat::SpriteDraw(sprite, mpMapChip, kGoalSource, SPRITE_NO_CENTRE,
                              COLOUR_OPAQUE_WHITE);
     }
 }
@@ -264,8 +265,7 @@ void CStage::DrawKeyHint(plat::Sprite* sprite) {
         const Hint& hint = kHints[i];
         plat::Matrix& matrix = this->*hint.matrix;
         plat::MatrixTranslation(&matrix, hint.x, hint.y, 0.0f);
-        plat::SpriteSetTransform(sprite, matrix);
-        plat::SpriteDraw(sprite, this->*hint.texture, kHintSource, kNoCentre,
+        DrawScreenSprite(sprite, matrix, this->*hint.texture, kHintSource,
                          AlphaColour(mHintAlpha[i]));
     }
 }

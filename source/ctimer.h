@@ -22,7 +22,7 @@ public:
 
     bool mbStop = false;
     plat::Texture* mpTexture = nullptr;
-    plat::Matrix mCell[8] = {};
+    plat::Matrix mCell[TIME_CELLS] = {};
     int32_t mFrameCount = 0;
     int32_t mHourTen = 0;
     int32_t mHourOne = 0;

@@ -1,6 +1,7 @@
-// What the full-screen scenes share: the picture that fills the window, the
-// banner strip of the title and the result screen, and the one way their
-// sprites are drawn (the source's top-left corner at the transform's origin).
+// What the full-screen scenes share: the picture that fills the window and
+// the banner strip of the title and the result screen; and the one way every
+// uncentred sprite is drawn (the source's top-left corner at the transform's
+// origin), which the field and its hints use too.
 #pragma once
 
 #include <cstdint>
@@ -21,10 +22,13 @@ constexpr int32_t NextBannerAlpha(int32_t alpha) {
     return alpha - 1 < BANNER_ALPHA_LOWEST ? 255 : alpha - 1;
 }
 
+// A sprite drawn with this centre has its top-left corner at the origin of
+// its transform.
+constexpr plat::Vector3 SPRITE_NO_CENTRE = {0.0f, 0.0f, 0.0f};
+
 inline void DrawScreenSprite(plat::Sprite* sprite, const plat::Matrix& transform,
                              plat::Texture* texture, const plat::Rect& source,
                              uint32_t colour) {
-    static constexpr plat::Vector3 kNoCentre = {0.0f, 0.0f, 0.0f};
     plat::SpriteSetTransform(sprite, transform);
-    plat::SpriteDraw(sprite, texture, source, kNoCentre, colour);
+    plat::SpriteDraw(sprite, texture, source, SPRITE_NO_CENTRE, colour);
 }
