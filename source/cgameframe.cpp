@@ -70,7 +70,6 @@ bool IsDown(int32_t key) { return plat::IsKeyDown(key); }
 }  // namespace
 
 CGameFrame::~CGameFrame() {
-    // The device goes before the graphics object that created it.
     plat::ReleaseSprite(mpSprite);
     mpSprite = nullptr;
     plat::ReleaseGraphics(mpD3D);
