@@ -60,21 +60,20 @@ void WriteTile(const char* path) {
     std::fclose(out);
 }
 
-// The opaque tile, the tile at half alpha, and a point of bare background:
-// each probe reads one pixel inside a half of a tile.
+// Pixels inside each half of the opaque and the half-alpha tile, and one of
+// bare background, with the colours they must have.
 struct Probe {
     int32_t x, y;
+    uint32_t rgb;
 };
 constexpr Probe kProbes[] = {
-    {OPAQUE_X + 3, TILE_Y + 8},       // red
-    {OPAQUE_X + 12, TILE_Y + 8},      // keyed: background
-    {HALF_X + 3, TILE_Y + 8},         // red at half over blue
-    {HALF_X + 12, TILE_Y + 8},        // keyed: background
-    {20, 20},                         // background
+    {OPAQUE_X + 3, TILE_Y + 8, 0xFF0000},   // red
+    {OPAQUE_X + 12, TILE_Y + 8, 0x0000FF},  // keyed: background
+    {HALF_X + 3, TILE_Y + 8, 0x80007F},     // red at half over blue
+    {HALF_X + 12, TILE_Y + 8, 0x0000FF},    // keyed: background
+    {20, 20, 0x0000FF},                     // background
 };
 constexpr size_t PROBES = sizeof kProbes / sizeof kProbes[0];
-constexpr uint32_t kExpected[PROBES] = {0xFF0000, 0x0000FF, 0x80007F,
-                                        0x0000FF, 0x0000FF};
 
 bool Near(uint32_t a, uint32_t b) {
     for (int shift = 0; shift < 24; shift += 8) {
@@ -119,9 +118,9 @@ bool DrawAndRead(plat::Device* device, plat::Sprite* sprite,
         for (size_t i = 0; i < PROBES; ++i) {
             const auto* row = static_cast<const uint8_t*>(locked.pBits) +
                               kProbes[i].y * locked.Pitch;
-            pixels[i] =
-                reinterpret_cast<const uint32_t*>(row)[kProbes[i].x] &
-                0xFFFFFF;
+            const uint32_t argb =
+                reinterpret_cast<const uint32_t*>(row)[kProbes[i].x];
+            pixels[i] = argb & 0xFFFFFF;
         }
         back->UnlockRect();
     }
@@ -132,9 +131,10 @@ bool DrawAndRead(plat::Device* device, plat::Sprite* sprite,
 
 bool AllAsExpected(const uint32_t* pixels) {
     for (size_t i = 0; i < PROBES; ++i) {
-        if (!Near(pixels[i], kExpected[i])) {
+        if (!Near(pixels[i], kProbes[i].rgb)) {
             std::printf("     probe (%d, %d): %06X, expected %06X\n",
-                        kProbes[i].x, kProbes[i].y, pixels[i], kExpected[i]);
+                        kProbes[i].x, kProbes[i].y, pixels[i],
+                        kProbes[i].rgb);
             return false;
         }
     }
