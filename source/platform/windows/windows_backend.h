@@ -11,6 +11,11 @@
 
 #include <string>
 
+struct IDirect3DDevice9;
+namespace plat {
+struct Device;
+}
+
 namespace winplat {
 
 // What WinMain was given, for the window class and the first ShowWindow.
@@ -21,5 +26,13 @@ HWND GameWindow();
 
 // Our texts and paths are UTF-8; Windows takes UTF-16 through its wide calls.
 std::wstring Utf16(const char* utf8);
+
+// Brings a lost device back: the sprite lets go of its video memory, the
+// device is reset and its states are set again. Textures live in the managed
+// pool and survive. False when the reset failed (the device stays lost).
+bool ResetLostDevice(plat::Device* device);
+
+// The Direct3D device behind the handle.
+IDirect3DDevice9* Direct3DDevice(plat::Device* device);
 
 }  // namespace winplat

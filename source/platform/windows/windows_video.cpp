@@ -125,13 +125,12 @@ void ApplyDeviceStates(IDirect3DDevice9* device) {
     device->SetFVF(VERTEX_FORMAT);
 }
 
-// A device lost to another program (full screen left with Alt+Tab) comes
-// back once the system lets it: the sprite lets go of its video memory, the
-// device is reset, and the states are set again. Textures live in the
-// managed pool and survive the reset.
-void TryToRecover(plat::Device* device) {
+}  // namespace
+
+namespace winplat {
+
+bool ResetLostDevice(plat::Device* device) {
     IDirect3DDevice9* d3d = device->device;
-    if (d3d->TestCooperativeLevel() != D3DERR_DEVICENOTRESET) return;
     ID3DXSprite* sprite =
         device->sprite != nullptr ? device->sprite->sprite : nullptr;
     if (sprite != nullptr) sprite->OnLostDevice();
@@ -143,10 +142,29 @@ void TryToRecover(plat::Device* device) {
         device->presentParams.BackBufferFormat = mode.Format;
     }
     D3DPRESENT_PARAMETERS params = device->presentParams;
-    if (FAILED(d3d->Reset(&params))) return;  // try again next frame
+    if (FAILED(d3d->Reset(&params))) return false;
     ApplyDeviceStates(d3d);
     if (sprite != nullptr) sprite->OnResetDevice();
     device->lost = false;
+    return true;
+}
+
+IDirect3DDevice9* Direct3DDevice(plat::Device* device) {
+    return device->device;
+}
+
+}  // namespace winplat
+
+namespace {
+
+// A device lost to another program (full screen left with Alt+Tab) comes
+// back once the system lets it; until then, and when the reset fails, the
+// next frame tries again.
+void TryToRecover(plat::Device* device) {
+    if (device->device->TestCooperativeLevel() != D3DERR_DEVICENOTRESET) {
+        return;
+    }
+    winplat::ResetLostDevice(device);
 }
 
 }  // namespace

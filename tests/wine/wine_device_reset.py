@@ -1,0 +1,48 @@
+#!/usr/bin/env python3
+"""The Windows backend's lost-device recovery under Wine in a private X
+server: runs the test program, which prints its own ok/FAIL lines.
+
+usage: wine_device_reset.py EXE WORK_DIR
+"""
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+
+from wine_e2e import prepare_prefix, start_xvfb
+
+
+def main():
+    exe, work = sys.argv[1], sys.argv[2]
+    os.makedirs(work, exist_ok=True)
+    run_dir = tempfile.mkdtemp(prefix="keldorain-reset-")
+    env = dict(os.environ, WINEPREFIX=os.path.abspath(os.path.join(work, "prefix")),
+               WINEARCH="win64", WINEDEBUG="-all",
+               WINEDLLOVERRIDES="mscoree,mshtml=")
+    xvfb = start_xvfb(env)
+    try:
+        prepare_prefix(env["WINEPREFIX"], env)
+        try:
+            result = subprocess.run(["wine", os.path.abspath(exe)], env=env,
+                                    cwd=run_dir, stdout=subprocess.PIPE,
+                                    stderr=subprocess.DEVNULL, timeout=60)
+        except subprocess.TimeoutExpired:
+            print("FAIL the test program did not end within 60 s")
+            return 1
+        output = result.stdout.decode(errors="replace").replace("\r\n", "\n")
+        print(output, end="")
+        if result.returncode != 0 or "ok" not in output:
+            print("FAIL exit code %d" % result.returncode)
+            return 1
+        return 0
+    finally:
+        subprocess.run(["wineserver", "-k"], env=env, capture_output=True)
+        subprocess.run(["wineserver", "-w"], env=env, capture_output=True)
+        xvfb.terminate()
+        xvfb.wait(10)
+        shutil.rmtree(run_dir, ignore_errors=True)
+
+
+if __name__ == "__main__":
+    sys.exit(main())
