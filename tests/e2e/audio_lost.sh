@@ -27,10 +27,6 @@ wait_for 10 shows_something 640 300 200 100 || e2e_fail "the title showed up"
 sounding() { pactl list short sink-inputs 2>/dev/null | grep -q .; }
 check "the game plays its sound through the server" wait_for 10 sounding
 
-timer_shown() {
-    shot tutorial
-    [ "$(game_share 80% tutorial 512 64 64 10)" -ge 50 ]
-}
 hold_key Return 0.3
 wait_for 15 timer_shown || e2e_fail "the tutorial showed up"
 
@@ -41,14 +37,8 @@ sleep 1
 game_running() { ! game_ended; }
 check "the game runs on without its sound device" game_running
 shot before
-hold_key Right 1
-sleep 0.3
-shot walked
-game_crop before 1280 440 0 80 field-before
-game_crop walked 1280 440 0 80 field-after
 check "and still walks: the field moves" \
-    at_least "$(differing_pixels "$E2E_WORK/field-before.png" \
-        "$E2E_WORK/field-after.png" 3%)" 50000
+    at_least "$(field_moved_walking before)" 50000
 
 hold_key Escape 0.2
 check "ESC ends the game" wait_for 10 game_ended

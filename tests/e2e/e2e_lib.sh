@@ -241,3 +241,21 @@ no_errors_reported() {
         "$E2E_WORK/game.err")
     [ -z "$other" ] || { echo "    saw: $other"; return 1; }
 }
+
+# The tutorial's timer digits show at the top left (shot as "tutorial"). The
+# fades take about three seconds; a busy machine may need longer.
+timer_shown() {
+    shot tutorial
+    [ "$(game_share 80% tutorial 512 64 64 10)" -ge 50 ]
+}
+
+# field_moved_walking <shot before>: holds RIGHT for a second, shoots
+# "walked", and prints how many pixels of the field changed.
+field_moved_walking() {
+    hold_key Right 1
+    sleep 0.3
+    shot walked
+    game_crop "$1" 1280 440 0 80 field-before
+    game_crop walked 1280 440 0 80 field-after
+    differing_pixels "$E2E_WORK/field-before.png" "$E2E_WORK/field-after.png" 3%
+}

@@ -29,11 +29,6 @@ check "the banner lies over the title at (395, 600)" \
         "$E2E_WORK/title-banner.png" 3%)" 3000
 
 # ---- tutorial ----
-# The fades take about three seconds; a busy machine may need longer.
-timer_shown() {
-    shot tutorial
-    [ "$(game_share 80% tutorial 512 64 64 10)" -ge 50 ]
-}
 hold_key Return 0.3
 wait_for 15 timer_shown
 check "the timer's digits show at the top left" \
@@ -45,14 +40,8 @@ check "the title is gone" \
         "$E2E_WORK/tutorial.png" 3%)" 200000
 
 # ---- walking ----
-hold_key Right 1
-sleep 0.3
-shot walked
-game_crop tutorial 1280 440 0 80 field-before
-game_crop walked 1280 440 0 80 field-after
 check "holding an arrow moves the field" \
-    at_least "$(differing_pixels "$E2E_WORK/field-before.png" \
-        "$E2E_WORK/field-after.png" 3%)" 50000
+    at_least "$(field_moved_walking tutorial)" 50000
 
 # ---- the end ----
 hold_key Escape 0.2
