@@ -21,11 +21,12 @@ std::vector<std::string> ContentPlaces(const std::string& executableFolder,
                                        const std::string& dataFolder) {
     const std::string folder = std::string("/") + CONTENT_FOLDER;
     std::vector<std::string> places = {CONTENT_FOLDER};
-    if (!executableFolder.empty()) {
-        places.push_back(executableFolder + folder);
+    if (!executableFolder.empty()) places.push_back(executableFolder + folder);
+    // The installed layouts, only where the game is installed at all.
+    if (dataFolder.empty()) return places;
+    if (!executableFolder.empty())
         places.push_back(executableFolder + RELOCATED_DATA + folder);
-    }
-    if (!dataFolder.empty()) places.push_back(dataFolder + folder);
+    places.push_back(dataFolder + folder);
     return places;
 }
 
@@ -44,10 +45,14 @@ bool FindContentRoot(const std::vector<std::string>& places) {
 }
 
 std::string ShownPlace(const std::string& place) {
-    if (place != CONTENT_FOLDER) return place;
-    std::error_code error;
-    const std::filesystem::path here = std::filesystem::current_path(error);
-    return error ? place : (here / place).u8string();
+    std::filesystem::path shown = std::filesystem::u8path(place);
+    if (place == CONTENT_FOLDER) {
+        std::error_code error;
+        const std::filesystem::path here = std::filesystem::current_path(error);
+        if (!error) shown = here / shown;
+    }
+    // In the system's own separators.
+    return shown.make_preferred().u8string();
 }
 
 std::string ContentPath(const char* relative) {

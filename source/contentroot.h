@@ -9,10 +9,11 @@
 constexpr const char* CONTENT_FOLDER = "GameResource v1.2";
 
 // The places the folder is looked for, in order: the working directory's
-// (what the game always did), the executable's own folder, a relocatable
-// install's <executable folder>/../share/keldorain, then the data folder
-// the build was configured with. An empty executable or data folder (the
-// platform cannot tell) gives no place.
+// (what the game always did), the executable's own folder, then where the
+// game is installed (the platform has a data folder): a relocatable
+// install's <executable folder>/../share/keldorain and the data folder the
+// build was configured with. An empty executable folder (the platform
+// cannot tell) gives no place.
 std::vector<std::string> ContentPlaces(const std::string& executableFolder,
                                        const std::string& dataFolder);
 

@@ -28,11 +28,10 @@ TEST(ContentPlaces, WorkingDirectoryThenProgramThenInstallThenDataFolder) {
          {"GameResource v1.2", "/opt/k/GameResource v1.2",
           "/opt/k/../share/keldorain/GameResource v1.2",
           "/usr/share/keldorain/GameResource v1.2"}},
-        // What the platform cannot tell gives no place.
+        // What the platform cannot tell gives no place; where nothing is
+        // installed (Windows) there is no installed layout either.
         {"", "/d", {"GameResource v1.2", "/d/GameResource v1.2"}},
-        {"/e", "",
-         {"GameResource v1.2", "/e/GameResource v1.2",
-          "/e/../share/keldorain/GameResource v1.2"}},
+        {"/e", "", {"GameResource v1.2", "/e/GameResource v1.2"}},
         {"", "", {"GameResource v1.2"}},
     };
     for (const auto& c : cases)
