@@ -56,5 +56,11 @@ std::string ShownPlace(const std::string& place) {
 }
 
 std::string ContentPath(const char* relative) {
-    return Root() + "/" + relative;
+    std::string path;
+    ContentPathInto(&path, relative);
+    return path;
+}
+
+void ContentPathInto(std::string* path, const char* relative) {
+    path->assign(Root()).append("/").append(relative);
 }

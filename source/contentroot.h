@@ -30,3 +30,6 @@ std::string ShownPlace(const std::string& place);
 // A path under the content root, e.g. ContentPath("sound/title.wav"). Until
 // a root is found, under the working directory's folder.
 std::string ContentPath(const char* relative);
+// The same, written into `path`, whose memory is reused: a stage start
+// builds its map's path without allocating once a first one has.
+void ContentPathInto(std::string* path, const char* relative);

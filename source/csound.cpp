@@ -5,8 +5,9 @@
 
 namespace {
 
-// In load order, paths under the content root. Each load fills one playback slot and one 3D slot; the
-// second footstep load takes over mpFootStep, so footStep.wav stays unheard.
+// In load order, paths under the content root. Each load fills one playback
+// slot and one 3D slot; the second footstep load takes over mpFootStep, so
+// footStep.wav stays unheard.
 struct SoundRow {
     plat::SoundBuffer* CSound::*buffer;
     plat::Sound3D* CSound::*control;

@@ -1,6 +1,7 @@
 #include "cstage.h"
 
 #include <cstdio>
+#include <string>
 
 #include "cgameframe.h"
 #include "colour.h"
@@ -43,10 +44,13 @@ constexpr int MAP_END_OF_DATA = 0x1A;  // Ctrl-Z, as a text-mode read sees it
 constexpr int MAP_DIGIT_ZERO = '0';
 
 std::FILE* OpenMap(const MapFile& map) {
-    std::FILE* file = plat::OpenFileForReading(ContentPath(map.utf8).c_str());
-    if (file == nullptr)
-        file = plat::OpenFileForReading(ContentPath(map.cp932).c_str());
-    return file;
+    // Kept from start to start, so loading a map allocates nothing.
+    static std::string path;
+    ContentPathInto(&path, map.utf8);
+    std::FILE* file = plat::OpenFileForReading(path.c_str());
+    if (file != nullptr) return file;
+    ContentPathInto(&path, map.cp932);
+    return plat::OpenFileForReading(path.c_str());
 }
 
 // The next character as a text-mode read gives it: CR LF is one LF and

@@ -18,8 +18,6 @@ namespace {
 constexpr int EXIT_NO_DEVICE = 1;
 constexpr int EXIT_NO_CONTENT = 1;
 
-constexpr const char* ERROR_CAPTION = "ERROR";
-
 // The ERROR box and one line on standard error, both listing the places.
 void ReportContentMissing(const std::vector<std::string>& places) {
     std::string box = "The content folder was not found. Looked in:";

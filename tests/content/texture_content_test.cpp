@@ -190,9 +190,9 @@ TEST_F(OffscreenGame, WhatIsNoPictureOfAUsableSizeIsNotLoaded) {
     };
     alarm(30);  // a pipe that held the load up would hang here for good
     for (const auto& c : cases) {
-        plat::Texture* texture =
-            plat::LoadTexture(&device, c.path.c_str(), plat::TEXTURE_SIZE_OF_FILE,
-                              plat::TEXTURE_SIZE_OF_FILE, 0);
+        plat::Texture* texture = plat::LoadTexture(
+            &device, c.path.c_str(), plat::TEXTURE_SIZE_OF_FILE,
+            plat::TEXTURE_SIZE_OF_FILE, 0);
         EXPECT_EQ(texture != nullptr, c.loads) << c.path;
         plat::ReleaseTexture(texture);
     }

@@ -1,7 +1,7 @@
 // A player's machine at its worst: the content folder missing, or any one
 // of its files missing, empty, cut short, replaced by garbage, by a pipe
-// nobody writes to or by a folder; no sound device. The game starts, runs the scenes on the keys, and what is missing
-// is neither drawn nor heard.
+// nobody writes to or by a folder; no sound device. The game starts, runs
+// the scenes on the keys, and what is missing is neither drawn nor heard.
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>

@@ -40,8 +40,8 @@ TEST(CommandLine, NothingGivenThePlayerPlays) {
 TEST(CommandLine, VersionIsOneLineOnStandardOutput) {
     const Answer a = Answered({"--version"});
     EXPECT_EQ(a.status, 0);
-    EXPECT_TRUE(std::regex_match(a.out, std::regex("KELDORAIN [0-9]+\\.[0-9]+\\.[0-9]+\n")))
-        << a.out;
+    const std::regex versionLine("KELDORAIN [0-9]+\\.[0-9]+\\.[0-9]+\n");
+    EXPECT_TRUE(std::regex_match(a.out, versionLine)) << a.out;
     EXPECT_EQ(a.err, "");
 }
 

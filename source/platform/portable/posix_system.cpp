@@ -61,7 +61,8 @@ void DetachConsole() {
 void PrepareStandardStreams() {
     for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
         if (fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
-        const int null = open("/dev/null", fd == STDIN_FILENO ? O_RDONLY : O_WRONLY);
+        const int mode = fd == STDIN_FILENO ? O_RDONLY : O_WRONLY;
+        const int null = open("/dev/null", mode);
         if (null >= 0 && null != fd) {
             dup2(null, fd);
             close(null);
