@@ -15,16 +15,11 @@ struct SoundRow {
 };
 const SoundRow kSoundTable[] = {
     {&CSound::mpTitle, &CSound::mpTitle3D, "sound/title.wav"},
-    {&CSound::mpFootStep, &CSound::mpFootStep3D,
-     "sound/footStep.wav"},
-    {&CSound::mpFootStep, &CSound::mpFootStep2_3D,
-     "sound/footStep2.wav"},
-    {&CSound::mpOpenDoor, &CSound::mpOpenDoor3D,
-     "sound/openDoor.wav"},
-    {&CSound::mpCloseDoor, &CSound::mpCloseDoor3D,
-     "sound/closeDoor.wav"},
-    {&CSound::mpDoanobu, &CSound::mpDoanobu3D,
-     "sound/doanobu.wav"},
+    {&CSound::mpFootStep, &CSound::mpFootStep3D, "sound/footStep.wav"},
+    {&CSound::mpFootStep, &CSound::mpFootStep2_3D, "sound/footStep2.wav"},
+    {&CSound::mpOpenDoor, &CSound::mpOpenDoor3D, "sound/openDoor.wav"},
+    {&CSound::mpCloseDoor, &CSound::mpCloseDoor3D, "sound/closeDoor.wav"},
+    {&CSound::mpDoanobu, &CSound::mpDoanobu3D, "sound/doanobu.wav"},
 };
 
 // The device mixes to 44.1 kHz, 16-bit stereo.

@@ -47,7 +47,8 @@ if(TARGET keldorain)
            COMMAND bash ${E2E}/audio_lost.sh $<TARGET_FILE:keldorain>
                    ${CMAKE_SOURCE_DIR})
   add_test(NAME e2e_no_display
-           COMMAND bash ${E2E}/no_display.sh $<TARGET_FILE:keldorain>)
+           COMMAND bash ${E2E}/no_display.sh $<TARGET_FILE:keldorain>
+                   ${CMAKE_SOURCE_DIR})
 
   add_test(NAME e2e_content_places
            COMMAND bash ${E2E}/content_places.sh $<TARGET_FILE:keldorain>

@@ -15,9 +15,9 @@ import time
 
 from PIL import Image
 
-from wine_e2e import (CONTENT, check, failures, find_client, hold,
-                      prepare_prefix, screenshot, start_xvfb, top_windows,
-                      wait_for)
+from wine_e2e import (CONTENT, check, end_session, failures, find_client,
+                      hold, prepare_prefix, screenshot, start_xvfb,
+                      top_windows, wait_for)
 
 
 def start(exe, cwd, env):
@@ -91,11 +91,7 @@ def main():
         beside_the_exe(exe, run_dir, env, work)
         nowhere(exe, run_dir, env, work)
     finally:
-        subprocess.run(["wineserver", "-k"], env=env, capture_output=True)
-        subprocess.run(["wineserver", "-w"], env=env, capture_output=True)
-        xvfb.terminate()
-        xvfb.wait(10)
-        shutil.rmtree(run_dir, ignore_errors=True)
+        end_session(env, xvfb, run_dir)
     return 1 if failures else 0
 
 

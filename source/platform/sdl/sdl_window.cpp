@@ -201,10 +201,12 @@ bool AskYesNo(const char* caption, const char* text) {
 }
 
 void ShowErrorBox(const char* caption, const char* text) {
-    // The box may come before the window (the content is missing).
+    // The box may come before the window (the content is missing). Without
+    // a display it cannot be shown, and the caller's own line on standard
+    // error already says it all.
+    if (OpenVideo() != nullptr) return;
     const Utf8ForBoxes utf8;
-    if (OpenVideo() != nullptr ||
-        SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, caption, text,
+    if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, caption, text,
                                  nullptr) != 0) {
         std::fprintf(stderr, "%s: %s\n", caption, text);
     }
