@@ -72,8 +72,8 @@ clean:
 # The Debian package, build/keldorain_<version>_amd64.deb: a release build
 # for the /usr prefix, packed by CPack.
 .PHONY: package
-package: setup-play
-	@bash tools/install-deps.sh package
+package:
+	@bash tools/install-deps.sh play package
 	@cmake --preset package -DKELDORAIN_WERROR=$(WERROR) >/dev/null
 	@cmake --build --preset package -j $(JOBS)
 	@cd build-package && cpack -D CPACK_OUTPUT_FILE_PREFIX=$(CURDIR)/build
