@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <initializer_list>
+#include <numeric>
 #include <string>
 
 #include "platform/pvideo.h"
@@ -95,7 +96,7 @@ private:
     std::string mPrevious;
 };
 
-// Frame sizes round a client area.
+// The frame's sizes around a client area.
 struct Borders {
     int top = 0, left = 0, bottom = 0, right = 0;
 };
@@ -109,10 +110,6 @@ Borders BordersOf(SDL_Window* window) {
         b = Borders{};
     }
     return b;
-}
-
-int GreatestCommonDivisor(int a, int b) {
-    return b == 0 ? a : GreatestCommonDivisor(b, a % b);
 }
 
 // On a display whose usable area cannot hold the client area with its
@@ -129,7 +126,7 @@ bool FitToDisplay(SDL_Window* window, const Borders& frame, int32_t* width,
     if (*width <= roomWidth && *height <= roomHeight) return false;
     // Whole steps of the smallest size of that shape (16 x 9 for 1280 x 720),
     // so the picture is scaled, not stretched.
-    const int unit = GreatestCommonDivisor(*width, *height);
+    const int unit = std::gcd(*width, *height);
     const int stepWidth = *width / unit, stepHeight = *height / unit;
     const int steps = std::max(
         1, std::min(roomWidth / stepWidth, roomHeight / stepHeight));
