@@ -60,7 +60,8 @@ public:
     void Loaded(const std::vector<plat::SoundBuffer*>&,
                 const std::vector<Frames>&) {}
     static void Wait(int milliseconds) { SDL_Delay(Uint32(milliseconds)); }
-    // Closes the device and reads what it played.
+    // Closes the device and reads what it played; nothing when there was no
+    // device to write the file.
     Frames Output() {
         plat::SoundReleaseDevice(mDevice);
         mDevice = nullptr;
@@ -68,7 +69,8 @@ public:
         const std::string raw((std::istreambuf_iterator<char>(in)),
                               std::istreambuf_iterator<char>());
         Frames frames(raw.size() / sizeof(Frame));
-        std::memcpy(frames.data(), raw.data(), frames.size() * sizeof(Frame));
+        if (!frames.empty())
+            std::memcpy(frames.data(), raw.data(), frames.size() * sizeof(Frame));
         return frames;
     }
 
