@@ -1,4 +1,6 @@
 // Start-up, the main loop, the scenes and the fades between them, teardown.
+#include <functional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -326,35 +328,104 @@ TEST_F(SceneFlowTest, SelectStartsTheChosenStage) {
     EXPECT_EQ(game->mScene, SCENE_PLAY);
 }
 
-TEST_F(SceneFlowTest, KForcesTheTitleButARunningFadeOutStillEndsInPlay) {
-    EnterTutorial();
-    Hold({KEY_SPACE});
-    Hold({KEY_RETURN});  // a fade-out from the select towards stage 1
-    Step(10);
-    Hold({KEY_K});
-    EXPECT_EQ(game->mScene, SCENE_TITLE);
-    EXPECT_TRUE(game->mbFadeOut);
-    EXPECT_FALSE(game->mTitle.mbSoundStop);
-    const int32_t alpha = game->mFadeAlpha;
-    Step((255 - alpha) / 3 + 1);
-    EXPECT_EQ(game->mScene, SCENE_PLAY);
-    EXPECT_EQ(game->mStage.mStageNo, 1);
+TEST_F(SceneFlowTest, KOrSpaceDuringAFadeOutEndsItWhereTheKeyLeads) {
+    const std::function<void()> fromTitle = [this] { Hold({KEY_RETURN}); };
+    const std::function<void()> fromSelect = [this] {
+        EnterTutorial();
+        Hold({KEY_SPACE});
+        Hold({KEY_RETURN});
+    };
+    const std::function<void()> fromGoal = [this] {
+        EnterTutorial();
+        game->mStage.mbGoalReached = true;  // as the collision step would
+        Step();
+    };
+    struct Case {
+        const char* name;
+        const std::function<void()>& fadeOut;
+        int32_t key;
+        int32_t scene;
+    };
+    const Case cases[] = {
+        {"K in the title's", fromTitle, KEY_K, SCENE_TITLE},
+        {"K in the select's", fromSelect, KEY_K, SCENE_TITLE},
+        {"K in the goal's", fromGoal, KEY_K, SCENE_TITLE},
+        {"SPACE in the goal's", fromGoal, KEY_SPACE, SCENE_SELECT},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fake::Reset();
+        Start();
+        c.fadeOut();
+        Step(40);
+        ASSERT_TRUE(game->mbFadeOut);
+        Hold({c.key});
+        EXPECT_EQ(game->mScene, c.scene);
+        EXPECT_FALSE(game->mbFadeOut);
+        EXPECT_FALSE(game->mbFadeIn);
+        EXPECT_EQ(OverlayColour(), AlphaColour(0));
+        // Nothing left running carries the game on.
+        Step(FADE_OUT_UPDATES + FADE_IN_UPDATES);
+        EXPECT_EQ(game->mScene, c.scene);
+        EXPECT_EQ(game->mFadeAlpha, 0);
+    }
 }
 
-TEST_F(SceneFlowTest, KHeldKeepsTheTitleEvenAfterAFadeOutEnds) {
-    Hold({KEY_RETURN});
+TEST_F(SceneFlowTest, KHeldKeepsTheTitleThoughReturnStartsAFadeOutEachUpdate) {
     fake::SetKey(KEY_K, true);
-    Step(FADE_OUT_UPDATES - 1);
-    // The switch to play holds only until the next update's K.
-    EXPECT_EQ(game->mScene, SCENE_PLAY);
-    Step();
-    EXPECT_EQ(game->mScene, SCENE_TITLE);
+    fake::SetKey(KEY_RETURN, true);
+    for (int update = 0; update < FADE_OUT_UPDATES + FADE_IN_UPDATES; ++update) {
+        Step();
+        ASSERT_EQ(game->mScene, SCENE_TITLE) << update;
+        ASSERT_LE(game->mFadeAlpha, 3) << update;
+    }
 }
 
-TEST_F(SceneFlowTest, ReturnHeldRepeatsTheStageStartDuringTheFadeOut) {
-    fake::SetKey(KEY_RETURN, true);
-    Step(3);
+// ---- the stage start ----
+
+class StageStartTest : public SceneFlowTest {
+protected:
+    // The map files read while `play` runs, by the loader's trace.
+    int MapLoads(const std::function<void()>& play) {
+        testing::internal::CaptureStdout();
+        play();
+        std::istringstream trace(testing::internal::GetCapturedStdout());
+        int loads = 0;
+        for (std::string line; std::getline(trace, line);) loads += line == "OK";
+        return loads;
+    }
+};
+
+TEST_F(StageStartTest, ReturnHeldRepeatsTheStartButReadsTheMapOnce) {
+    const int loads = MapLoads([this] {
+        fake::SetKey(KEY_RETURN, true);
+        Step(FADE_OUT_UPDATES - 1);
+    });
+    EXPECT_EQ(loads, 1);
+    // Yet each of the 85 updates made the tutorial's start again: each start
+    // counts the hints' first step down once.
     EXPECT_TRUE(game->mbFadeOut);
-    EXPECT_EQ(game->mFadeAlpha, 9);
-    EXPECT_EQ(game->mStage.mStageNo, 0);
+    EXPECT_EQ(game->mStage.mHintCount, 230 - 85);
+}
+
+TEST_F(StageStartTest, EachStartThatChangesTheStageReadsItsMap) {
+    EXPECT_EQ(MapLoads([this] { EnterTutorial(); }), 1);
+    // The tutorial has been played: started again, it is read again.
+    EXPECT_EQ(MapLoads([this] {
+                  Hold({KEY_K});
+                  EnterTutorial();
+              }),
+              1);
+    Hold({KEY_SPACE});
+    // The cursor moved while RETURN is held through the select's fade-out:
+    // the held start is now another stage's.
+    game->mStageSelect.mSelect = 4;
+    const int loads = MapLoads([this] {
+        fake::SetKey(KEY_RETURN, true);
+        Step(10);
+        game->mStageSelect.mSelect = 5;
+        Step(10);
+    });
+    EXPECT_EQ(loads, 2);
+    EXPECT_EQ(game->mStage.mStageNo, 5);
 }
