@@ -136,12 +136,11 @@ int main(int argc, char** argv) {
             std::fflush(stdout);
         }
     }
-    // The frame's order of teardown: the device before its textures.
     plat::ReleaseSprite(sprite);
-    plat::ReleaseDevice(device);
-    plat::ReleaseGraphics(graphics);
     plat::ReleaseTexture(atlas);
     plat::ReleaseTexture(keyed);
     plat::ReleaseTexture(whiteCell);
+    plat::ReleaseDevice(device);
+    plat::ReleaseGraphics(graphics);
     return 0;
 }

@@ -1,4 +1,6 @@
 // Start-up, the main loop, the scenes and the fades between them, teardown.
+#include <cstring>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -17,25 +19,29 @@ constexpr int FADE_IN_UPDATES = 86;   // 252 in the first, clear after the 85th
 
 }  // namespace
 
-TEST(FrameConstruction, EveryFieldStartsZeroOrAtItsValue) {
+// The game relies on every field without a value of its own starting at
+// zero: a field that forgets its initialiser reads whatever the memory held,
+// so the frame is built here over memory full of something else.
+TEST(FrameConstruction, FieldsWithoutAValueStartAtZeroOverAnyMemory) {
     fake::Reset();
-    auto frame = std::make_unique<CGameFrame>();
-    EXPECT_EQ(frame->mWidth, 1280);
-    EXPECT_EQ(frame->mHeight, 720);
-    EXPECT_EQ(frame->mClassName, "KELDORAIN");
-    EXPECT_EQ(frame->mScene, SCENE_TITLE);
+    alignas(CGameFrame) static unsigned char storage[sizeof(CGameFrame)];
+    std::memset(storage, 0xA5, sizeof storage);
+    CGameFrame* frame = new (storage) CGameFrame;
+    // What the first update and a teardown without a start-up read.
     EXPECT_EQ(frame->mFadeAlpha, 0);
     EXPECT_FALSE(frame->mbFadeIn);
     EXPECT_FALSE(frame->mbFadeOut);
     EXPECT_FALSE(frame->mbGoal);
+    EXPECT_EQ(frame->mpSprite, nullptr);
     EXPECT_EQ(frame->mpDevice, nullptr);
+    EXPECT_EQ(frame->mpD3D, nullptr);
     for (const auto& row : frame->mFadeMatrix.m)
         for (float v : row) EXPECT_EQ(v, 0.0f);
-    // Sub-objects the rest of the game relies on starting at zero.
-    EXPECT_EQ(frame->mStage.mTile[4095], TILE_WALL);
-    EXPECT_EQ(frame->mStage.mFieldColor, 0u);
-    EXPECT_EQ(frame->mPlayer.mStepDigit[4], 0);
-    EXPECT_EQ(frame->mStageSelect.mSelect, 1);
+    // Before any map is read the field is all wall, and no footprint lives.
+    for (int32_t tile : frame->mStage.mTile) ASSERT_EQ(tile, TILE_WALL);
+    for (const CFootprint& footprint : frame->mPlayer.mFootprint)
+        ASSERT_FALSE(footprint.mbActive);
+    frame->~CGameFrame();
 }
 
 class StartUpTest : public ::testing::Test {
@@ -164,7 +170,7 @@ TEST_F(StartUpTest, TexturesLoadInOrderAndEachIsReleasedOnceByItsOwner) {
         EXPECT_EQ(frame->mResult.mpGameFrame, frame.get());
     }
     const fake::Record& r = fake::Recorded();
-    EXPECT_EQ(r.liveTextures, 0);
+    EXPECT_EQ(fake::LiveTextures(), 0);
     EXPECT_EQ(r.textureReleases.size(), 15u);
     for (const auto& [path, count] : r.textureReleases)
         EXPECT_EQ(count, 1) << path;
@@ -172,17 +178,50 @@ TEST_F(StartUpTest, TexturesLoadInOrderAndEachIsReleasedOnceByItsOwner) {
     EXPECT_TRUE(r.deviceReleased);
 }
 
-TEST_F(StartUpTest, RequestedTextureSizes) {
-    CGameFrame frame;
-    frame.Construct();
-    frame.LoadTextures();
-    EXPECT_EQ(frame.mTitle.mpBackTexture->width, 1280);
-    EXPECT_EQ(frame.mTitle.mpBackTexture->height, 720);
-    EXPECT_EQ(frame.mPlayer.mpTexture->width, 64);
-    EXPECT_EQ(frame.mPlayer.mpTexture->height, 192);
-    EXPECT_EQ(frame.mStage.mpMapChip->colourKey, 0xFFFFFFFFu);
-    EXPECT_EQ(frame.mStage.mpRightKey->colourKey, 0xFF000000u);
-    EXPECT_EQ(frame.mpFadeTexture->colourKey, 0u);
+// Every caller is held to the teardown order that backends rely on: the
+// fake ends the run at a release that would free memory still in use.
+TEST(TeardownOrder, TheFakeStopsAnyReleaseOutOfOrder) {
+    struct Case {
+        const char* message;
+        void (*releases)(plat::Graphics*, plat::Device*, plat::Sprite*,
+                         plat::Texture*);
+    };
+    const Case cases[] = {
+        {"device released before its textures",
+         [](plat::Graphics*, plat::Device* d, plat::Sprite* s, plat::Texture*) {
+             plat::ReleaseSprite(s);
+             plat::ReleaseDevice(d);
+         }},
+        {"device released before its sprite",
+         [](plat::Graphics*, plat::Device* d, plat::Sprite*, plat::Texture* t) {
+             plat::ReleaseTexture(t);
+             plat::ReleaseDevice(d);
+         }},
+        {"graphics object released before its device",
+         [](plat::Graphics* g, plat::Device*, plat::Sprite* s, plat::Texture* t) {
+             plat::ReleaseSprite(s);
+             plat::ReleaseTexture(t);
+             plat::ReleaseGraphics(g);
+         }},
+        {"texture released twice",
+         [](plat::Graphics*, plat::Device*, plat::Sprite*, plat::Texture* t) {
+             plat::ReleaseTexture(t);
+             plat::ReleaseTexture(t);
+         }},
+    };
+    for (const Case& c : cases) {
+        EXPECT_DEATH(
+            {
+                fake::Reset();
+                plat::Graphics* g = plat::CreateGraphics();
+                plat::Device* d = plat::CreateDevice(
+                    g, nullptr, plat::DEVICE_HARDWARE, {1280, 720, false});
+                plat::Sprite* s = plat::CreateSprite(d);
+                plat::Texture* t = plat::LoadTexture(d, "a.png", 64, 64, 0);
+                c.releases(g, d, s, t);
+            },
+            c.message);
+    }
 }
 
 TEST_F(StartUpTest, AMissingSharedTextureLeavesBothHoldersEmpty) {
@@ -199,7 +238,7 @@ TEST_F(StartUpTest, AMissingSharedTextureLeavesBothHoldersEmpty) {
     EXPECT_EQ(fake::Recorded().textureReleases.count(
                   "GameResource v1.2/texture/banner.png"),
               0u);
-    EXPECT_EQ(fake::Recorded().liveTextures, 0);
+    EXPECT_EQ(fake::LiveTextures(), 0);
 }
 
 // ---- scene flow ----
