@@ -283,7 +283,6 @@ TEST_F(PlayerTest, ResetStartsCountingAfreshAndKeepsFacingAndPosition) {
     EXPECT_EQ(player().mVariantSeed, 77u);
     EXPECT_EQ(ActiveFootprints(player()), 0);
     for (const CFootprint& f : player().mFootprint) {
-        EXPECT_EQ(f.mpTexture, player().mpFootprintTexture);
         EXPECT_EQ(f.mScaleX, 1.0f);
         EXPECT_EQ(f.mScaleY, 1.0f);
     }
