@@ -161,6 +161,14 @@ sanitizer_preload() {
 }
 E2E_LSAN_OPTIONS="suppressions=$E2E_LIB_DIR/lsan.supp:print_suppressions=0"
 
+# no_sanitizer_report <standard error file>: true when it holds none, else
+# shows the report.
+no_sanitizer_report() {
+    grep -q "Sanitizer" "$1" || return 0
+    grep -A20 "ERROR: \|SUMMARY" "$1" | head -60
+    return 1
+}
+
 # start_game <program> <content folder>: runs the game in a fresh working
 # directory that holds the content, its sound going to a file (or to the
 # SDL audio driver named in E2E_AUDIO_DRIVER).

@@ -70,12 +70,8 @@ ends_cleanly() {
     hold_key Escape 0.2
     check "$1: ESC ends the game" wait_for 60 game_ended
     check "$1: with status 0" at_most "$(game_status)" 0
-    if grep -q "Sanitizer" "$E2E_WORK/game.err"; then
-        e2e_fail "$1: no sanitizer report at teardown"
-        grep -A20 "ERROR: \|SUMMARY" "$E2E_WORK/game.err" | head -60
-    else
-        e2e_pass "$1: no sanitizer report at teardown"
-    fi
+    check "$1: no sanitizer report at teardown" \
+        no_sanitizer_report "$E2E_WORK/game.err"
 }
 
 # ---- the full game for a few minutes ----
