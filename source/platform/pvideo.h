@@ -97,7 +97,8 @@ constexpr int32_t TEXTURE_SIZE_OF_FILE = -1;
 Texture* LoadTexture(Device* device, const char* path, int32_t width,
                      int32_t height, uint32_t colourKey);
 
-// ---- teardown (called once by the frame's teardown) ----
+// ---- teardown (called by the frame's teardown, and by its construction for
+// a graphics object that got no device) ----
 // Each handle is released once, in this order, so that a backend may free
 // everything a device holds when the device goes: the sprite and every
 // texture before the device they were made on, the device before the

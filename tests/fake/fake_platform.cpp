@@ -153,7 +153,8 @@ void ReleaseDevice(Device* d) {
 }
 void ReleaseGraphics(Graphics* g) {
     if (g == nullptr) return;
-    if (!S().graphicsAlive) fake::OutOfOrder("the graphics object released twice");
+    if (!S().graphicsAlive)
+        fake::OutOfOrder("the graphics object released twice");
     if (S().deviceAlive)
         fake::OutOfOrder("the graphics object released before its device");
     S().graphicsAlive = false;
@@ -170,7 +171,8 @@ void DevicePresent(Device*) { S().record.framesPresented++; }
 // ---- sprite ----
 Sprite* CreateSprite(Device* device) {
     if (device == nullptr) return nullptr;
-    if (!S().deviceAlive) fake::OutOfOrder("a sprite made on a released device");
+    if (!S().deviceAlive)
+        fake::OutOfOrder("a sprite made on a released device");
     S().spritesAlive++;
     return new Sprite{};
 }

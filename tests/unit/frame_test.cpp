@@ -181,44 +181,51 @@ TEST_F(StartUpTest, TexturesLoadInOrderAndEachIsReleasedOnceByItsOwner) {
 // Every caller is held to the teardown order that backends rely on: the
 // fake ends the run at a release that would free memory still in use.
 TEST(TeardownOrder, TheFakeStopsAnyReleaseOutOfOrder) {
+    struct Made {
+        plat::Graphics* graphics;
+        plat::Device* device;
+        plat::Sprite* sprite;
+        plat::Texture* texture;
+    };
     struct Case {
         const char* message;
-        void (*releases)(plat::Graphics*, plat::Device*, plat::Sprite*,
-                         plat::Texture*);
+        void (*releases)(const Made&);
     };
     const Case cases[] = {
         {"device released before its textures",
-         [](plat::Graphics*, plat::Device* d, plat::Sprite* s, plat::Texture*) {
-             plat::ReleaseSprite(s);
-             plat::ReleaseDevice(d);
+         [](const Made& m) {
+             plat::ReleaseSprite(m.sprite);
+             plat::ReleaseDevice(m.device);
          }},
         {"device released before its sprite",
-         [](plat::Graphics*, plat::Device* d, plat::Sprite*, plat::Texture* t) {
-             plat::ReleaseTexture(t);
-             plat::ReleaseDevice(d);
+         [](const Made& m) {
+             plat::ReleaseTexture(m.texture);
+             plat::ReleaseDevice(m.device);
          }},
         {"graphics object released before its device",
-         [](plat::Graphics* g, plat::Device*, plat::Sprite* s, plat::Texture* t) {
-             plat::ReleaseSprite(s);
-             plat::ReleaseTexture(t);
-             plat::ReleaseGraphics(g);
+         [](const Made& m) {
+             plat::ReleaseSprite(m.sprite);
+             plat::ReleaseTexture(m.texture);
+             plat::ReleaseGraphics(m.graphics);
          }},
         {"texture released twice",
-         [](plat::Graphics*, plat::Device*, plat::Sprite*, plat::Texture* t) {
-             plat::ReleaseTexture(t);
-             plat::ReleaseTexture(t);
+         [](const Made& m) {
+             plat::ReleaseTexture(m.texture);
+             plat::ReleaseTexture(m.texture);
          }},
     };
     for (const Case& c : cases) {
         EXPECT_DEATH(
             {
                 fake::Reset();
-                plat::Graphics* g = plat::CreateGraphics();
-                plat::Device* d = plat::CreateDevice(
-                    g, nullptr, plat::DEVICE_HARDWARE, {1280, 720, false});
-                plat::Sprite* s = plat::CreateSprite(d);
-                plat::Texture* t = plat::LoadTexture(d, "a.png", 64, 64, 0);
-                c.releases(g, d, s, t);
+                Made m;
+                m.graphics = plat::CreateGraphics();
+                m.device = plat::CreateDevice(m.graphics, nullptr,
+                                              plat::DEVICE_HARDWARE,
+                                              {1280, 720, false});
+                m.sprite = plat::CreateSprite(m.device);
+                m.texture = plat::LoadTexture(m.device, "a.png", 64, 64, 0);
+                c.releases(m);
             },
             c.message);
     }
