@@ -144,11 +144,10 @@ GAME_ORIGIN_X=0
 GAME_ORIGIN_Y=0
 
 # sanitizer_preload <program>: for a program built with AddressSanitizer,
-# the libraries to preload while it runs; nothing otherwise. The leaks that
-# the X, GL and D-Bus libraries keep until exit are theirs, not the game's
-# (E2E_LSAN_OPTIONS). The GL driver lives in modules that are unloaded
-# before the leak report, which leaves their allocations nameless: loading
-# them up front keeps their names for the suppressions.
+# the libraries to preload while it runs; nothing otherwise. The GL driver
+# lives in modules that are unloaded before the leak report, which would
+# leave what they still hold nameless and reported: loaded up front, they
+# stay to the end. What remains that is not ours is in lsan.supp.
 sanitizer_preload() {
     local lib=/usr/lib/x86_64-linux-gnu keep preload
     preload=$(ldd "$1" 2>/dev/null | awk '/libasan/ { print $3 }')
