@@ -72,10 +72,6 @@ bool IsDown(int32_t key) { return plat::IsKeyDown(key); }
 CGameFrame::~CGameFrame() {
     plat::ReleaseSprite(mpSprite);
     mpSprite = nullptr;
-    plat::ReleaseGraphics(mpD3D);
-    mpD3D = nullptr;
-    plat::ReleaseDevice(mpDevice);
-    mpDevice = nullptr;
 
     // The sub-objects, last declared first; each releases what it owns.
     mResult.Release();
@@ -87,6 +83,13 @@ CGameFrame::~CGameFrame() {
     mStage.Release();
 
     ReleaseOwned(mpFadeTexture);
+
+    // Only now, with nothing made on it left, the device, then the graphics
+    // object that made it.
+    plat::ReleaseDevice(mpDevice);
+    mpDevice = nullptr;
+    plat::ReleaseGraphics(mpD3D);
+    mpD3D = nullptr;
 }
 
 void CGameFrame::LoadTextures() {

@@ -4,25 +4,19 @@
 
 namespace {
 
-// In load order. Each load fills one playback slot and one 3D slot; the
-// second footstep load takes over mpFootStep, so footStep.wav stays unheard.
+// In load order. Each load fills one playback slot; the second footstep
+// load takes over mpFootStep, so footStep.wav stays loaded and unheard.
 struct SoundRow {
     plat::SoundBuffer* CSound::*buffer;
-    plat::Sound3D* CSound::*control;
     const char* path;
 };
 const SoundRow kSoundTable[] = {
-    {&CSound::mpTitle, &CSound::mpTitle3D, "GameResource v1.2/sound/title.wav"},
-    {&CSound::mpFootStep, &CSound::mpFootStep3D,
-     "GameResource v1.2/sound/footStep.wav"},
-    {&CSound::mpFootStep, &CSound::mpFootStep2_3D,
-     "GameResource v1.2/sound/footStep2.wav"},
-    {&CSound::mpOpenDoor, &CSound::mpOpenDoor3D,
-     "GameResource v1.2/sound/openDoor.wav"},
-    {&CSound::mpCloseDoor, &CSound::mpCloseDoor3D,
-     "GameResource v1.2/sound/closeDoor.wav"},
-    {&CSound::mpDoanobu, &CSound::mpDoanobu3D,
-     "GameResource v1.2/sound/doanobu.wav"},
+    {&CSound::mpTitle, "GameResource v1.2/sound/title.wav"},
+    {&CSound::mpFootStep, "GameResource v1.2/sound/footStep.wav"},
+    {&CSound::mpFootStep, "GameResource v1.2/sound/footStep2.wav"},
+    {&CSound::mpOpenDoor, "GameResource v1.2/sound/openDoor.wav"},
+    {&CSound::mpCloseDoor, "GameResource v1.2/sound/closeDoor.wav"},
+    {&CSound::mpDoanobu, "GameResource v1.2/sound/doanobu.wav"},
 };
 
 // The device mixes to 44.1 kHz, 16-bit stereo.
@@ -37,16 +31,13 @@ void CSound::Init(plat::Window* window) {
     mpPrimary = plat::SoundCreatePrimary(mpDSound);
     plat::SoundSetOutputFormat(mpPrimary, kOutputFormat);
     plat::SoundInitComponents();
-    for (const SoundRow& row : kSoundTable) {
-        LoadWave(&(this->*row.buffer), &(this->*row.control), row.path);
-        plat::Sound3DDisable(this->*row.control);
-    }
+    for (const SoundRow& row : kSoundTable)
+        LoadWave(&(this->*row.buffer), row.path);
 }
 
-void CSound::LoadWave(plat::SoundBuffer** buffer, plat::Sound3D** control,
-                      const char* path) {
+void CSound::LoadWave(plat::SoundBuffer** buffer, const char* path) {
     CWavReader reader;
-    if (reader.Open(path, &reader.mhFile, &reader.mpFormat, &reader.mRiff) >= 0)
+    if (reader.Open(path) >= 0)
         reader.FindData();
     const uint32_t length = reader.mData.size;
     *buffer = plat::SoundCreateBuffer(mpDSound, reader.mpFormat, length);
@@ -71,7 +62,8 @@ void CSound::LoadWave(plat::SoundBuffer** buffer, plat::Sound3D** control,
         plat::SoundUnlock(*buffer, region1, size1, region2, size2);
     }
 
-    *control = plat::SoundGet3D(*buffer);
+    // The positional control is fetched only to switch it off.
+    plat::Sound3DDisable(plat::SoundGet3D(*buffer));
     reader.Close();
 }
 
@@ -81,8 +73,5 @@ void CSound::Release() {
     plat::SoundReleaseDevice(mpDSound);
     mpDSound = nullptr;
     // The sounds ended with the device.
-    for (const SoundRow& row : kSoundTable) {
-        this->*row.buffer = nullptr;
-        this->*row.control = nullptr;
-    }
+    for (const SoundRow& row : kSoundTable) this->*row.buffer = nullptr;
 }

@@ -98,7 +98,7 @@ TEST_F(DiskAudio, ASoundLoadedFromItsFileByTheGamePlaysItsBytes) {
         wav::WriteTemp(wav::PcmWav(2, 44100, 16, BytesOf(ramp)));
     CSound sound;
     sound.mpDSound = rig.Device();
-    sound.LoadWave(&sound.mpOpenDoor, &sound.mpOpenDoor3D, path.c_str());
+    sound.LoadWave(&sound.mpOpenDoor, path.c_str());
     ASSERT_NE(sound.mpOpenDoor, nullptr);
     plat::SoundPlay(sound.mpOpenDoor);
     DiskRig::Wait(400);

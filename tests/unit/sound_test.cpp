@@ -113,13 +113,10 @@ TEST_F(SoundTable, StartUpLoadsTheSixFilesAndFootStep2TakesTheFootstepSlot) {
     EXPECT_EQ(fake::SoundBytes(sound.mpOpenDoor), DataOf(File("openDoor.wav")));
     EXPECT_EQ(fake::SoundBytes(sound.mpCloseDoor), DataOf(File("closeDoor.wav")));
     EXPECT_EQ(fake::SoundBytes(sound.mpDoanobu), DataOf(File("doanobu.wav")));
-    // footStep.wav is loaded (its own buffer and 3D control) and never heard.
+    // footStep.wav is loaded (its own buffer) and never heard; every sound
+    // plays unpositioned.
     EXPECT_EQ(fake::LiveSoundBuffers(), 1 + 6);
-    EXPECT_NE(sound.mpFootStep3D, sound.mpFootStep2_3D);
-    for (Sound3D* control :
-         {sound.mpTitle3D, sound.mpFootStep3D, sound.mpFootStep2_3D,
-          sound.mpOpenDoor3D, sound.mpCloseDoor3D, sound.mpDoanobu3D})
-        EXPECT_TRUE(fake::Sound3DDisabled(control));
+    EXPECT_EQ(fake::SoundsPositioned(), 0);
 
     sound.Release();
     EXPECT_EQ(fake::LiveSoundBuffers(), 0) << "the device frees every buffer";
@@ -133,7 +130,6 @@ TEST_F(SoundTable, MissingFilesOrNoDeviceLeaveHarmlessEmptySlots) {
         if (!device) fake::FailSoundDevice();
         Inside(TempFolder("no_sounds"), [this] { sound.Init(nullptr); });
         EXPECT_EQ(sound.mpTitle, nullptr);
-        EXPECT_EQ(sound.mpTitle3D, nullptr);
         EXPECT_EQ(sound.mpFootStep, nullptr);
         SoundPlay(sound.mpOpenDoor);
         SoundStop(sound.mpTitle);
@@ -154,9 +150,9 @@ TEST_F(SoundTable, ALostBufferIsRestoredOnceThenLeftSilent) {
         fake::Reset();
         sound.mpDSound = SoundCreateDevice();
         fake::LoseSoundLocks(c.lostLocks);
-        sound.LoadWave(&sound.mpOpenDoor, &sound.mpOpenDoor3D, path.c_str());
+        sound.LoadWave(&sound.mpOpenDoor, path.c_str());
         EXPECT_EQ(fake::SoundBytes(sound.mpOpenDoor), c.heard) << c.lostLocks;
-        EXPECT_NE(sound.mpOpenDoor3D, nullptr) << "fetched either way";
+        EXPECT_EQ(fake::SoundsPositioned(), 0) << "switched off either way";
         sound.Release();
     }
 }
@@ -165,7 +161,7 @@ TEST_F(SoundTable, AFileWithoutDataIsASilentSoundOfLengthZero) {
     const std::string path = wav::WriteTemp(wav::Riff(
         wav::Chunk("fmt ", wav::FormatHead(wav::TAG_PCM, 1, RATE, 8))));
     sound.mpDSound = SoundCreateDevice();
-    sound.LoadWave(&sound.mpTitle, &sound.mpTitle3D, path.c_str());
+    sound.LoadWave(&sound.mpTitle, path.c_str());
     ASSERT_NE(sound.mpTitle, nullptr);
     EXPECT_TRUE(fake::SoundBytes(sound.mpTitle).empty());
     SoundPlay(sound.mpTitle);
