@@ -2,8 +2,8 @@
 # tools/install-deps.sh, so a fresh Debian 12 machine needs only these.
 PRESET ?= default
 JOBS ?= $(shell nproc)
-# CI treats warnings as errors.
-WERROR := $(if $(CI),ON,OFF)
+# WERROR=ON treats compiler warnings as errors (.ci/run always sets it).
+WERROR ?= OFF
 
 .PHONY: all setup setup-play configure build run test asan soak fuzz leakcheck assets screenshots clean
 

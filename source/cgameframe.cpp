@@ -73,10 +73,6 @@ bool IsDown(int32_t key) { return plat::IsKeyDown(key); }
 CGameFrame::~CGameFrame() {
     plat::ReleaseSprite(mpSprite);
     mpSprite = nullptr;
-    plat::ReleaseGraphics(mpD3D);
-    mpD3D = nullptr;
-    plat::ReleaseDevice(mpDevice);
-    mpDevice = nullptr;
 
     // The sub-objects, last declared first; each releases what it owns.
     mResult.Release();
@@ -88,6 +84,13 @@ CGameFrame::~CGameFrame() {
     mStage.Release();
 
     ReleaseOwned(mpFadeTexture);
+
+    // Only now, with nothing made on it left, the device, then the graphics
+    // object that made it.
+    plat::ReleaseDevice(mpDevice);
+    mpDevice = nullptr;
+    plat::ReleaseGraphics(mpD3D);
+    mpD3D = nullptr;
 }
 
 void CGameFrame::LoadTextures() {
@@ -119,13 +122,16 @@ void CGameFrame::Update() {
     mTitle.Update();
     mbGoal = mStage.mbGoalReached;
 
-    // Global keys act at once, before the scene's own step.
+    // Global keys act at once, before the scene's own step. Each ends a
+    // running fade-out, which would otherwise carry the game on to where it
+    // led; a fade-in runs on.
     if (IsDown(plat::KEY_K)) {
         mScene = SCENE_TITLE;
         mTitle.mbSoundStop = false;
+        if (mbFadeOut) CutFadeOut();
     } else if (mScene == SCENE_PLAY && IsDown(plat::KEY_SPACE)) {
-        mFadeAlpha = 0;
         mScene = SCENE_SELECT;
+        CutFadeOut();
     }
 
     // The scene's step, then its start condition; both are tested on every
@@ -171,7 +177,14 @@ bool CGameFrame::StartKeyHeld() const {
     return IsDown(plat::KEY_RETURN) && !mbFadeIn;
 }
 
+void CGameFrame::CutFadeOut() {
+    mbFadeOut = false;
+    mFadeAlpha = 0;
+}
+
 void CGameFrame::PlayStep() {
+    // Once played, the stage is read afresh by its next start.
+    mUnplayedStage = STAGE_NONE;
     mPlayer.Update();
     mStage.mScrollX = mPlayer.mVelocity.x;
     mStage.mScrollY = mPlayer.mVelocity.y;
@@ -214,7 +227,10 @@ void CGameFrame::StartStage(int32_t stageNo) {
     mStage.mStageNo = stageNo;
     if (stageNo == 0) mStage.UpdateKeyHint();
     mStage.mbGoalReached = false;
-    mStage.LoadMap();
+    // RETURN held through a fade-out starts the same stage on every update;
+    // its map is already read.
+    if (stageNo != mUnplayedStage) mStage.LoadMap();
+    mUnplayedStage = stageNo;
     mStage.LayOutTiles();
     mStage.SetUpBackdrop();
     mTimer.Reset();

@@ -72,10 +72,16 @@ public:
     int32_t mScene = SCENE_TITLE;
 
 private:
+    static constexpr int32_t STAGE_NONE = -1;
+
     bool StartKeyHeld() const;
+    void CutFadeOut();
     void PlayStep();
     void FadeOutStep(int32_t target);
     void FadeInStep();
+
+    // The stage last started and not played since: its map is in mStage.
+    int32_t mUnplayedStage = STAGE_NONE;
 };
 
 // The window procedure: ESC and the end of the window post the quit request.

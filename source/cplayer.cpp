@@ -71,11 +71,7 @@ float Grown(float scale) {
 void CPlayer::Reset() {
     mVariantSeed = plat::MilliClock();
     for (int32_t& digit : mStepDigit) digit = 0;
-    for (CFootprint& footprint : mFootprint) {
-        if (mpFootprintTexture != nullptr)
-            footprint.mpTexture = mpFootprintTexture;
-        MakeFree(footprint);
-    }
+    for (CFootprint& footprint : mFootprint) MakeFree(footprint);
     mStride = 0.0f;
     mbOnGoal = false;
 }
@@ -199,7 +195,7 @@ void CPlayer::Draw(plat::Sprite* sprite) {
                                        ? kRareFootprintSource
                                        : kFootprintSource;
         plat::SpriteSetTransform(sprite, footprint.mWorld);
-        plat::SpriteDraw(sprite, footprint.mpTexture, source, kFootprintCentre,
+        plat::SpriteDraw(sprite, mpFootprintTexture, source, kFootprintCentre,
                          AlphaColour(static_cast<int32_t>(footprint.mAlpha)));
     }
 

@@ -9,10 +9,10 @@
 
 class CGameFrame;
 
-// One footprint: stays put on the field, fades out and grows.
+// One footprint: stays put on the field, fades out and grows. Every one is
+// drawn from the player's footprint texture.
 class CFootprint {
 public:
-    plat::Texture* mpTexture = nullptr;
     plat::Vector3 mPos = {};
     plat::Matrix mWorld = {};
     plat::Matrix mTranslation = {};

@@ -6,20 +6,19 @@
 namespace {
 
 // In load order, paths under the content root. Each load fills one playback
-// slot and one 3D slot; the second footstep load takes over mpFootStep, so
-// footStep.wav stays unheard.
+// slot; the second footstep load takes over mpFootStep, so footStep.wav
+// stays loaded and unheard.
 struct SoundRow {
     plat::SoundBuffer* CSound::*buffer;
-    plat::Sound3D* CSound::*control;
     const char* path;
 };
 const SoundRow kSoundTable[] = {
-    {&CSound::mpTitle, &CSound::mpTitle3D, "sound/title.wav"},
-    {&CSound::mpFootStep, &CSound::mpFootStep3D, "sound/footStep.wav"},
-    {&CSound::mpFootStep, &CSound::mpFootStep2_3D, "sound/footStep2.wav"},
-    {&CSound::mpOpenDoor, &CSound::mpOpenDoor3D, "sound/openDoor.wav"},
-    {&CSound::mpCloseDoor, &CSound::mpCloseDoor3D, "sound/closeDoor.wav"},
-    {&CSound::mpDoanobu, &CSound::mpDoanobu3D, "sound/doanobu.wav"},
+    {&CSound::mpTitle, "sound/title.wav"},
+    {&CSound::mpFootStep, "sound/footStep.wav"},
+    {&CSound::mpFootStep, "sound/footStep2.wav"},
+    {&CSound::mpOpenDoor, "sound/openDoor.wav"},
+    {&CSound::mpCloseDoor, "sound/closeDoor.wav"},
+    {&CSound::mpDoanobu, "sound/doanobu.wav"},
 };
 
 // The device mixes to 44.1 kHz, 16-bit stereo.
@@ -34,17 +33,13 @@ void CSound::Init(plat::Window* window) {
     mpPrimary = plat::SoundCreatePrimary(mpDSound);
     plat::SoundSetOutputFormat(mpPrimary, kOutputFormat);
     plat::SoundInitComponents();
-    for (const SoundRow& row : kSoundTable) {
-        LoadWave(&(this->*row.buffer), &(this->*row.control),
-                 ContentPath(row.path).c_str());
-        plat::Sound3DDisable(this->*row.control);
-    }
+    for (const SoundRow& row : kSoundTable)
+        LoadWave(&(this->*row.buffer), ContentPath(row.path).c_str());
 }
 
-void CSound::LoadWave(plat::SoundBuffer** buffer, plat::Sound3D** control,
-                      const char* path) {
+void CSound::LoadWave(plat::SoundBuffer** buffer, const char* path) {
     CWavReader reader;
-    if (reader.Open(path, &reader.mhFile, &reader.mpFormat, &reader.mRiff) >= 0)
+    if (reader.Open(path) >= 0)
         reader.FindData();
     const uint32_t length = reader.mData.size;
     *buffer = plat::SoundCreateBuffer(mpDSound, reader.mpFormat, length);
@@ -69,7 +64,8 @@ void CSound::LoadWave(plat::SoundBuffer** buffer, plat::Sound3D** control,
         plat::SoundUnlock(*buffer, region1, size1, region2, size2);
     }
 
-    *control = plat::SoundGet3D(*buffer);
+    // The positional control is fetched only to switch it off.
+    plat::Sound3DDisable(plat::SoundGet3D(*buffer));
     reader.Close();
 }
 
@@ -79,8 +75,5 @@ void CSound::Release() {
     plat::SoundReleaseDevice(mpDSound);
     mpDSound = nullptr;
     // The sounds ended with the device.
-    for (const SoundRow& row : kSoundTable) {
-        this->*row.buffer = nullptr;
-        this->*row.control = nullptr;
-    }
+    for (const SoundRow& row : kSoundTable) this->*row.buffer = nullptr;
 }

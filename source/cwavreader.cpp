@@ -28,23 +28,22 @@ uint16_t LittleEndian16(const uint8_t* bytes) {
 }
 }  // namespace
 
-int32_t CWavReader::Open(const char* path, plat::RiffFile** file,
-                         plat::WaveFormat** format, plat::RiffChunk* riff) {
+int32_t CWavReader::Open(const char* path) {
+    Close();
     plat::RiffFile* opened = plat::RiffOpen(path);
     if (opened == nullptr) return WAV_FAIL;
-    *format = nullptr;
     auto refuse = [&] {
-        FreeBlock(format);
+        FreeBlock(&mpFormat);
         plat::RiffClose(opened);
         return WAV_FAIL;
     };
 
-    if (!plat::RiffDescend(opened, riff)) return refuse();
-    if (riff->id != plat::RIFF_ID_RIFF || riff->formType != ID_WAVE)
+    if (!plat::RiffDescend(opened, &mRiff)) return refuse();
+    if (mRiff.id != plat::RIFF_ID_RIFF || mRiff.formType != ID_WAVE)
         return refuse();
     plat::RiffChunk fmt = {};
     fmt.id = ID_FMT;
-    if (!plat::RiffFindChunk(opened, &fmt, riff)) return refuse();
+    if (!plat::RiffFindChunk(opened, &fmt, &mRiff)) return refuse();
     if (fmt.size < FORMAT_HEAD_BYTES) return refuse();
     uint8_t head[FORMAT_HEAD_BYTES];
     if (plat::RiffRead(opened, head, sizeof head) != sizeof head)
@@ -67,14 +66,14 @@ int32_t CWavReader::Open(const char* path, plat::RiffFile** file,
             blockEnd > plat::RiffFileLength(opened))
             return refuse();
     }
-    *format = AllocateBlock(extra);
-    std::memcpy(*format, head, sizeof head);
-    (*format)->extraSize = extra;
-    if (extra != 0 && plat::RiffRead(opened, *format + 1, extra) != extra)
+    mpFormat = AllocateBlock(extra);
+    std::memcpy(mpFormat, head, sizeof head);
+    mpFormat->extraSize = extra;
+    if (extra != 0 && plat::RiffRead(opened, mpFormat + 1, extra) != extra)
         return refuse();
 
     if (!plat::RiffAscend(opened, &fmt)) return refuse();
-    *file = opened;
+    mhFile = opened;
     return WAV_OK;
 }
 

@@ -13,11 +13,10 @@ constexpr int32_t WAV_FAIL = int32_t(0x80004005);
 
 class CWavReader {
 public:
-    // Checks the RIFF header and copies the format block out. On success the
-    // file stands just after the "fmt " chunk; on failure no file is open and
-    // no block is held.
-    int32_t Open(const char* path, plat::RiffFile** file,
-                 plat::WaveFormat** format, plat::RiffChunk* riff);
+    // Checks the RIFF header and copies the format block into mpFormat. On
+    // success mhFile stands just after the "fmt " chunk; on failure no file
+    // is open and no block is held.
+    int32_t Open(const char* path);
     // Finds the "data" chunk from the first chunk on, into mData; without one
     // the sound is silent and of length 0.
     void FindData();

@@ -26,6 +26,14 @@ protected:
         game->LoadTextures();
     }
 
+    // Tears the running game down on the fake it was made on, then starts a
+    // fresh one on a fresh fake.
+    void Restart() {
+        game.reset();
+        fake::Reset();
+        Start();
+    }
+
     // Runs n frames.
     void Step(int n = 1) {
         for (int i = 0; i < n; ++i) RunFrame(*game);

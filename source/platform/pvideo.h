@@ -59,8 +59,6 @@ Device* CreateDevice(Graphics* graphics, Window* window, DeviceKind kind,
                      const DeviceParams& params);
 // Blending, filtering and vertex states that the sprites rely on.
 void SetDeviceStates(Device* device);
-void ReleaseDevice(Device* device);
-void ReleaseGraphics(Graphics* graphics);
 
 // ---- one frame (called by the main loop, in this order) ----
 
@@ -74,7 +72,6 @@ void DevicePresent(Device* device);
 // ---- sprite batch (every scene draw is given the frame's sprite) ----
 
 Sprite* CreateSprite(Device* device);
-void ReleaseSprite(Sprite* sprite);
 // Opens the batch with straight-alpha blending; coordinates are back-buffer
 // pixels, origin top-left, y down.
 void SpriteBegin(Sprite* sprite);
@@ -88,7 +85,7 @@ void SpriteDraw(Sprite* sprite, Texture* texture, const Rect& source,
 // Closes the batch; everything drawn since SpriteBegin is on the back buffer.
 void SpriteEnd(Sprite* sprite);
 
-// ---- textures (loaded once at start-up, released once at teardown) ----
+// ---- textures (loaded once at start-up) ----
 
 // Size value that asks for the file's own size rounded up to a power of two.
 constexpr int32_t TEXTURE_SIZE_OF_FILE = -1;
@@ -99,6 +96,16 @@ constexpr int32_t TEXTURE_SIZE_OF_FILE = -1;
 // Returns null, silently, when the file cannot be loaded.
 Texture* LoadTexture(Device* device, const char* path, int32_t width,
                      int32_t height, uint32_t colourKey);
+
+// ---- teardown (called by the frame's teardown, and by its construction for
+// a graphics object that got no device) ----
+// Each handle is released once, in this order, so that a backend may free
+// everything a device holds when the device goes: the sprite and every
+// texture before the device they were made on, the device before the
+// graphics object that made it. Nothing is made on a released device.
+void ReleaseSprite(Sprite* sprite);
 void ReleaseTexture(Texture* texture);
+void ReleaseDevice(Device* device);
+void ReleaseGraphics(Graphics* graphics);
 
 }  // namespace plat

@@ -1,3 +1,11 @@
+# The shipped content as made by the generator: every maze solvable, every
+# cut-out visible, every sound readable.
+if(SYSTEM_PYTHON)
+  add_test(NAME content_check_assets
+           COMMAND ${SYSTEM_PYTHON} ${CMAKE_SOURCE_DIR}/tools/check_assets.py)
+  set_tests_properties(content_check_assets PROPERTIES LABELS content)
+endif()
+
 # The shipped content read through the SDL backend, off-screen.
 if(TARGET keldorain_sdl)
   add_executable(keldorain_content_tests

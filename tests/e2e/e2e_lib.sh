@@ -6,6 +6,7 @@ set -u
 E2E_PIDS=()
 E2E_FAILED=0
 E2E_WORK=$(mktemp -d "${TMPDIR:-/tmp}/keldorain-e2e.XXXXXX")
+E2E_LIB_DIR=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 
 # Stops a process we started: politely, then for certain.
 e2e_stop() {
@@ -142,10 +143,36 @@ GAME_PID=
 GAME_ORIGIN_X=0
 GAME_ORIGIN_Y=0
 
+# sanitizer_preload <program>: for a program built with AddressSanitizer,
+# the libraries to preload while it runs; nothing otherwise. The GL driver
+# lives in modules that are unloaded before the leak report, which would
+# leave what they still hold nameless and reported: loaded up front, they
+# stay to the end. What remains that is not ours is in lsan.supp.
+sanitizer_preload() {
+    local lib=/usr/lib/x86_64-linux-gnu keep preload
+    preload=$(ldd "$1" 2>/dev/null | awk '/libasan/ { print $3 }')
+    [ -n "$preload" ] || return 0
+    for keep in "$lib/libdrm.so.2" "$lib/dri/swrast_dri.so" \
+        "$lib/libGLX_mesa.so.0"; do
+        [ -e "$keep" ] && preload="$preload $keep"
+    done
+    echo "$preload"
+}
+E2E_LSAN_OPTIONS="suppressions=$E2E_LIB_DIR/lsan.supp:print_suppressions=0"
+
+# no_sanitizer_report <standard error file>: true when it holds none, else
+# shows the report.
+no_sanitizer_report() {
+    grep -q "Sanitizer" "$1" || return 0
+    grep -A20 "ERROR: \|SUMMARY" "$1" | head -60
+    return 1
+}
+
 # start_game <program> <content folder>: runs the game in a fresh working
 # directory that holds the content, its sound going to a file (or to the
 # SDL audio driver named in E2E_AUDIO_DRIVER).
 start_game() {
+    rm -rf "$E2E_WORK/run"
     mkdir -p "$E2E_WORK/run"
     ln -s "$2" "$E2E_WORK/run/GameResource v1.2"
     start_game_in "$E2E_WORK/run" "$1"
@@ -154,11 +181,14 @@ start_game() {
 # start_game_in <working directory> <program>: the same, in a directory
 # that may hold no content at all.
 start_game_in() {
+    local preload
+    preload=$(sanitizer_preload "$2")
     (
         # The plain C locale: the question must still show its Japanese.
         cd "$1" &&
             exec env -u LC_ALL LANG=C SDL_AUDIODRIVER="${E2E_AUDIO_DRIVER:-disk}" \
                 SDL_DISKAUDIOFILE="$E2E_WORK/audio.raw" \
+                ${preload:+LD_PRELOAD="$preload" LSAN_OPTIONS="$E2E_LSAN_OPTIONS"} \
                 "$2" >"$E2E_WORK/game.out" 2>"$E2E_WORK/game.err"
     ) &
     GAME_PID=$!
@@ -253,6 +283,17 @@ no_errors_reported() {
 timer_shown() {
     shot tutorial
     [ "$(game_share 80% tutorial 512 64 64 10)" -ge 50 ]
+}
+
+# shows_picture <texture file>: a shot ("now") in which the band of rows 160
+# to 400, clear of every overlay on the title and the stage select, is the
+# texture's own, texel for texel: its fade-in is over.
+shows_picture() {
+    shot now
+    game_crop now 1280 240 0 160 now-band
+    crop "$1" 1280 240 0 160 "$E2E_WORK/expected-band.png"
+    [ "$(differing_pixels "$E2E_WORK/expected-band.png" \
+        "$E2E_WORK/now-band.png" 1%)" -eq 0 ]
 }
 
 # field_moved_walking <shot before>: holds RIGHT for a second, shoots

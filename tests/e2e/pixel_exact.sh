@@ -10,8 +10,11 @@ probe=$(realpath "$1")
 mode=${2:-exact}
 
 e2e_start_xvfb
-"$probe" "$E2E_WORK" 60 >"$E2E_WORK/probe.out" 2>"$E2E_WORK/probe.err" &
-E2E_PIDS+=($!)
+preload=$(sanitizer_preload "$probe")
+env ${preload:+LD_PRELOAD="$preload" LSAN_OPTIONS="$E2E_LSAN_OPTIONS"} \
+    "$probe" "$E2E_WORK" 60 >"$E2E_WORK/probe.out" 2>"$E2E_WORK/probe.err" &
+probe_pid=$!
+E2E_PIDS+=("$probe_pid")
 wait_for 20 grep -q ready "$E2E_WORK/probe.out" || {
     e2e_fail "the probe showed its picture"
     cat "$E2E_WORK/probe.err"
@@ -73,5 +76,12 @@ check "a source beyond the image shows the image at its place" \
 check "and transparency everywhere else" \
     at_most "$(region_share 6% "$pic" 1000 400 $((ox + 100)) \
         $((oy + 364)))" 0
+
+# SDL turns the signal into a quit: the probe releases everything and ends.
+kill -TERM "$probe_pid"
+status=0
+wait "$probe_pid" || status=$?
+check "the probe's teardown ends with status 0" at_most "$status" 0
+check "and no sanitizer report" no_sanitizer_report "$E2E_WORK/probe.err"
 
 e2e_finish

@@ -120,12 +120,14 @@ int main(int argc, char** argv) {
         plat::LoadTexture(device, whitePath.c_str(), file, file, 0);
     if (atlas == nullptr || keyed == nullptr || whiteCell == nullptr) return 1;
 
+    // Until the time is up or a quit (SDL makes one of SIGTERM), then the
+    // teardown in the platform's order.
     const Uint64 end = SDL_GetTicks64() + Uint64(seconds * 1000);
-    for (int frame = 0; SDL_GetTicks64() < end; ++frame) {
+    bool quit = false;
+    for (int frame = 0; !quit && SDL_GetTicks64() < end; ++frame) {
         SDL_Event event;
-        while (SDL_PollEvent(&event)) {
-            if (event.type == SDL_QUIT) return 0;
-        }
+        while (SDL_PollEvent(&event))
+            if (event.type == SDL_QUIT) quit = true;
         plat::DeviceClear(device, 0xFF000000);
         plat::SpriteBegin(sprite);
         DrawCases(sprite, atlas, keyed, whiteCell);
@@ -136,12 +138,11 @@ int main(int argc, char** argv) {
             std::fflush(stdout);
         }
     }
-    // The frame's order of teardown: the device before its textures.
     plat::ReleaseSprite(sprite);
-    plat::ReleaseDevice(device);
-    plat::ReleaseGraphics(graphics);
     plat::ReleaseTexture(atlas);
     plat::ReleaseTexture(keyed);
     plat::ReleaseTexture(whiteCell);
+    plat::ReleaseDevice(device);
+    plat::ReleaseGraphics(graphics);
     return 0;
 }

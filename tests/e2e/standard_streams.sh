@@ -15,9 +15,12 @@ e2e_start_xvfb
 # game's own status is kept in $E2E_WORK/status.
 run_with() {
     rm -f "$E2E_WORK/status"
+    local preload
+    preload=$(sanitizer_preload "$game")
     (
         cd "$E2E_WORK/run" &&
             env -u LC_ALL LANG=C SDL_AUDIODRIVER=dummy \
+                ${preload:+LD_PRELOAD="$preload" LSAN_OPTIONS="$E2E_LSAN_OPTIONS"} \
                 bash -c "\"\$0\" 2>\"$E2E_WORK/game.err\" $2" "$game"
         echo $? >"$E2E_WORK/status"
     ) &

@@ -1,8 +1,11 @@
 #include "fake_platform.h"
 #include "fake_sound.h"
 
+#include <cstdio>
+#include <cstdlib>
 #include <deque>
 #include <memory>
+#include <set>
 
 namespace plat {
 
@@ -29,6 +32,11 @@ struct State {
     std::vector<std::string> failingTextures;
     uint32_t clock = 0;
     Record record;
+    // What is alive, for the teardown order of pvideo.h.
+    bool graphicsAlive = false;
+    bool deviceAlive = false;
+    int spritesAlive = 0;
+    std::set<const plat::Texture*> texturesAlive;
 };
 
 State& S() {
@@ -44,6 +52,13 @@ bool EndsWith(const std::string& text, const std::string& suffix) {
     return text.size() >= suffix.size() &&
            text.compare(text.size() - suffix.size(), suffix.size(), suffix) ==
                0;
+}
+
+// A release out of the order pvideo.h promises every backend: on a real
+// one it would free memory still in use, so the test ends here.
+[[noreturn]] void OutOfOrder(const char* what) {
+    std::fprintf(stderr, "teardown out of order: %s\n", what);
+    std::abort();
 }
 
 int32_t RoundUpToPowerOfTwo(int32_t n) {
@@ -72,6 +87,7 @@ void FailTexture(const std::string& suffix) {
 }
 void SetClock(uint32_t milliseconds) { S().clock = milliseconds; }
 Record& Recorded() { return S().record; }
+int LiveTextures() { return static_cast<int>(S().texturesAlive.size()); }
 
 std::vector<DrawRecord> DrawsOf(const std::string& suffix) {
     std::vector<DrawRecord> draws;
@@ -111,7 +127,9 @@ void PlaceWindow(Window*, int32_t x, int32_t y, int32_t w, int32_t h) {
 
 // ---- device ----
 Graphics* CreateGraphics() {
-    return S().failGraphics ? nullptr : &fake::gGraphics;
+    if (S().failGraphics) return nullptr;
+    S().graphicsAlive = true;
+    return &fake::gGraphics;
 }
 Device* CreateDevice(Graphics*, Window*, DeviceKind kind,
                      const DeviceParams&) {
@@ -119,14 +137,28 @@ Device* CreateDevice(Graphics*, Window*, DeviceKind kind,
     if (static_cast<int>(S().record.deviceAttempts.size()) <=
         S().failDeviceAttempts)
         return nullptr;
+    S().deviceAlive = true;
     return &fake::gDevice;
 }
 void SetDeviceStates(Device*) { S().record.deviceStatesSet = true; }
 void ReleaseDevice(Device* d) {
-    if (d) S().record.deviceReleased = true;
+    if (d == nullptr) return;
+    if (!S().deviceAlive) fake::OutOfOrder("the device released twice");
+    if (S().spritesAlive > 0)
+        fake::OutOfOrder("the device released before its sprite");
+    if (!S().texturesAlive.empty())
+        fake::OutOfOrder("the device released before its textures");
+    S().deviceAlive = false;
+    S().record.deviceReleased = true;
 }
 void ReleaseGraphics(Graphics* g) {
-    if (g) S().record.graphicsReleased = true;
+    if (g == nullptr) return;
+    if (!S().graphicsAlive)
+        fake::OutOfOrder("the graphics object released twice");
+    if (S().deviceAlive)
+        fake::OutOfOrder("the graphics object released before its device");
+    S().graphicsAlive = false;
+    S().record.graphicsReleased = true;
 }
 void DeviceClear(Device*, uint32_t argb) {
     S().record.clears++;
@@ -138,10 +170,16 @@ void DevicePresent(Device*) { S().record.framesPresented++; }
 
 // ---- sprite ----
 Sprite* CreateSprite(Device* device) {
-    return device ? new Sprite{} : nullptr;
+    if (device == nullptr) return nullptr;
+    if (!S().deviceAlive)
+        fake::OutOfOrder("a sprite made on a released device");
+    S().spritesAlive++;
+    return new Sprite{};
 }
 void ReleaseSprite(Sprite* sprite) {
-    if (sprite) S().record.spriteReleased = true;
+    if (sprite == nullptr) return;
+    S().spritesAlive--;
+    S().record.spriteReleased = true;
     delete sprite;
 }
 void SpriteBegin(Sprite*) {
@@ -160,8 +198,10 @@ void SpriteDraw(Sprite* sprite, Texture* texture, const Rect& source,
 void SpriteEnd(Sprite*) { S().record.spriteEnds++; }
 
 // ---- textures ----
-Texture* LoadTexture(Device*, const char* path, int32_t width, int32_t height,
-                     uint32_t colourKey) {
+Texture* LoadTexture(Device* device, const char* path, int32_t width,
+                     int32_t height, uint32_t colourKey) {
+    if (device != nullptr && !S().deviceAlive)
+        fake::OutOfOrder("a texture loaded on a released device");
     S().record.textureLoads.push_back(path);
     for (const std::string& suffix : S().failingTextures)
         if (fake::EndsWith(path, suffix)) return nullptr;
@@ -169,16 +209,18 @@ Texture* LoadTexture(Device*, const char* path, int32_t width, int32_t height,
     auto size = [](int32_t n) {
         return n == TEXTURE_SIZE_OF_FILE ? fake::RoundUpToPowerOfTwo(64) : n;
     };
-    S().record.liveTextures++;
-    return new Texture{path, size(width), size(height), colourKey};
+    Texture* texture = new Texture{path, size(width), size(height), colourKey};
+    S().texturesAlive.insert(texture);
+    return texture;
 }
 void ReleaseTexture(Texture* texture) {
     if (texture == nullptr) {
         S().record.nullTextureReleases++;
         return;
     }
+    if (S().texturesAlive.erase(texture) == 0)
+        fake::OutOfOrder("a texture released twice");
     S().record.textureReleases[texture->path]++;
-    S().record.liveTextures--;
     delete texture;
 }
 

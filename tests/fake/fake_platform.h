@@ -76,7 +76,6 @@ struct Record {
     std::vector<std::string> textureLoads;  // paths, in order
     std::map<std::string, int> textureReleases;  // by path
     int nullTextureReleases = 0;
-    int liveTextures = 0;
     std::vector<DrawRecord> frameDraws;  // since the last SpriteBegin
     int spriteBegins = 0, spriteEnds = 0;
     int quitPosted = 0;
@@ -85,6 +84,8 @@ struct Record {
          graphicsReleased = false;
 };
 Record& Recorded();
+// Textures loaded and not yet released.
+int LiveTextures();
 
 // Draws of the last frame made with textures whose path ends with `suffix`.
 std::vector<DrawRecord> DrawsOf(const std::string& suffix);

@@ -99,8 +99,13 @@ const std::vector<uint8_t>& SoundBytes(const plat::SoundBuffer* buffer) {
 const std::vector<uint8_t>& SoundFormatBlock(const plat::SoundBuffer* buffer) {
     return buffer ? buffer->format : kNothing;
 }
-bool Sound3DDisabled(const plat::Sound3D* control) {
-    return control && control->disabled;
+int SoundsPositioned() {
+    int positioned = 0;
+    for (plat::SoundDevice* device : Sound().devices)
+        for (const auto& buffer : device->buffers)
+            if (!buffer->format.empty() && !buffer->control.disabled)
+                ++positioned;
+    return positioned;
 }
 plat::WaveFormat SoundOutputFormat() { return Sound().outputFormat; }
 int LiveSoundBuffers() {

@@ -30,7 +30,8 @@ uint32_t SoundPosition(const plat::SoundBuffer* buffer);
 const std::vector<uint8_t>& SoundBytes(const plat::SoundBuffer* buffer);
 // The format block the buffer was made with, extra bytes included.
 const std::vector<uint8_t>& SoundFormatBlock(const plat::SoundBuffer* buffer);
-bool Sound3DDisabled(const plat::Sound3D* control);
+// Sound buffers (the primary aside) whose positional control is still on.
+int SoundsPositioned();
 // The format the game set on the primary buffer; all zero when none.
 plat::WaveFormat SoundOutputFormat();
 // Buffers not yet freed, the primary included, over all devices.

@@ -14,8 +14,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     CSound sound;
     sound.mpDSound = plat::SoundCreateDevice();
     plat::SoundBuffer* buffer = nullptr;
-    plat::Sound3D* control = nullptr;
-    sound.LoadWave(&buffer, &control, path);
+    sound.LoadWave(&buffer, path);
 
     if (buffer != nullptr) {
         const auto& block = fake::SoundFormatBlock(buffer);
@@ -24,10 +23,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         FUZZ_CHECK(block.size() == sizeof(plat::WaveFormat) + format->extraSize);
         FUZZ_CHECK(block.size() <= size);
         FUZZ_CHECK(fake::SoundBytes(buffer).size() <= size);
-        FUZZ_CHECK(control != nullptr);
-    } else {
-        FUZZ_CHECK(control == nullptr);
     }
+    FUZZ_CHECK(fake::SoundsPositioned() == 0);
     // The sound's buffers end with the device.
     plat::SoundReleaseDevice(sound.mpDSound);
     sound.mpDSound = nullptr;

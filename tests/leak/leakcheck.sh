@@ -18,53 +18,51 @@ cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DKELDORAIN_TESTS=OFF >/dev/null || exit 1
 cmake --build "$build" -j "$(nproc)" --target keldorain >/dev/null || exit 1
 game=$build/keldorain
-
-# Leaks inside the X, GL and D-Bus libraries are theirs, not the game's.
-# The GL driver lives in modules that are unloaded before the leak report,
-# which leaves their allocations nameless: loading them up front keeps
-# their names for the suppressions.
-export LSAN_OPTIONS="suppressions=$here/lsan.supp:print_suppressions=0"
 export ASAN_OPTIONS="detect_leaks=1:halt_on_error=1"
-lib=/usr/lib/x86_64-linux-gnu
-preload="$(g++ -print-file-name=libasan.so)"
-for keep in "$lib/libdrm.so.2" "$lib/dri/swrast_dri.so" "$lib/libGLX_mesa.so.0"; do
-    [ -e "$keep" ] && preload="$preload $keep"
-done
-
-# run_game <content folder> <audio driver>: the game in a fresh working
-# directory, like start_game, with the driver modules kept loaded.
-run_game() {
-    rm -rf "$E2E_WORK/run"
-    mkdir -p "$E2E_WORK/run"
-    ln -s "$1" "$E2E_WORK/run/GameResource v1.2"
-    (
-        cd "$E2E_WORK/run" &&
-            exec env -u LC_ALL LANG=C SDL_AUDIODRIVER="$2" \
-                SDL_DISKAUDIOFILE="$E2E_WORK/audio.raw" LD_PRELOAD="$preload" \
-                "$game" >"$E2E_WORK/game.out" 2>"$E2E_WORK/game.err"
-    ) &
-    GAME_PID=$!
-    E2E_PIDS+=("$GAME_PID")
-}
 
 e2e_start_xvfb
 
-# One round through every scene, timed by the wall clock.
+textures="$root/GameResource v1.2/texture"
+# wait_scene <name> <command...>: the scene is on screen within 30 seconds
+# (a sanitizer build runs slower), and is counted.
+declare -A reached=()
+wait_scene() {
+    local name=$1
+    shift
+    if wait_for 30 "$@"; then
+        reached[$name]=$((${reached[$name]:-0} + 1))
+    else
+        e2e_fail "the round reached the $name"
+    fi
+}
+
+# One round through every scene; each key waits for the picture of the
+# scene it is meant for.
 play_round() {
     hold_key Return 0.3          # title -> tutorial
-    sleep 3.5
+    wait_scene tutorial timer_shown
     hold_key Right 1.5
     hold_key Down 1
     hold_key space 0.2           # -> stage select
-    sleep 0.5
+    wait_scene "stage select" shows_picture "$textures/stageSelect.png"
     hold_key Right 0.2
     hold_key Down 0.2
     hold_key Return 0.3          # -> stage 5
-    sleep 3.5
+    wait_scene stage timer_shown
     hold_key Left 1
     hold_key Up 1
     hold_key k 0.2               # -> title
-    sleep 1
+    wait_scene title shows_picture "$textures/Title.png"
+}
+
+# every_scene_reached <rounds>: each scene was seen once in every round.
+every_scene_reached() {
+    local scene ok=0
+    for scene in tutorial "stage select" stage title; do
+        echo "    $scene: ${reached[$scene]:-0} of $1"
+        [ "${reached[$scene]:-0}" -eq "$1" ] || ok=1
+    done
+    return "$ok"
 }
 
 # ends_cleanly <what>: ESC, then status 0 and no sanitizer report.
@@ -72,17 +70,15 @@ ends_cleanly() {
     hold_key Escape 0.2
     check "$1: ESC ends the game" wait_for 60 game_ended
     check "$1: with status 0" at_most "$(game_status)" 0
-    if grep -q "Sanitizer" "$E2E_WORK/game.err"; then
-        e2e_fail "$1: no sanitizer report at teardown"
-        grep -A20 "ERROR: \|SUMMARY" "$E2E_WORK/game.err" | head -60
-    else
-        e2e_pass "$1: no sanitizer report at teardown"
-    fi
+    check "$1: no sanitizer report at teardown" \
+        no_sanitizer_report "$E2E_WORK/game.err"
 }
 
 # ---- the full game for a few minutes ----
-run_game "$root/GameResource v1.2" disk
+start_game "$game" "$root/GameResource v1.2"
 answer_no_to_the_question
+wait_scene title shows_picture "$textures/Title.png"
+reached=()
 rounds=0
 deadline=$((SECONDS + seconds))
 while [ "$SECONDS" -lt "$deadline" ] && ! game_ended; do
@@ -91,14 +87,19 @@ while [ "$SECONDS" -lt "$deadline" ] && ! game_ended; do
 done
 echo "    $rounds rounds in $seconds s"
 check "the game ran the whole time" kill -0 "$GAME_PID"
+check "every round went through every scene" every_scene_reached "$rounds"
 check "the map trace was printed" map_trace_printed
 ends_cleanly "full game"
 mv "$E2E_WORK/game.err" "$E2E_WORK/full-game.err"
 
 # ---- no content folder, no audio driver ----
-run_game "$E2E_WORK/no-such-folder" no-such-driver
+# Nothing to see without content: the keys are only timed here.
+E2E_AUDIO_DRIVER=no-such-driver start_game "$game" "$E2E_WORK/no-such-folder"
 answer_no_to_the_question
-play_round
+for key in Return Right space Return k; do
+    hold_key "$key" 0.3
+    sleep 1
+done
 check "without content or sound it still runs" kill -0 "$GAME_PID"
 ends_cleanly "no content, no sound"
 e2e_finish

@@ -5,6 +5,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -12,6 +13,7 @@
 #include <iterator>
 
 #include "csound.h"
+#include "play_rules.h"
 #include "platform/psound.h"
 #include "platform/sdl/sdl_audio_convert.h"
 #include "wav_fixture.h"
@@ -21,24 +23,8 @@ using wav::operator+;
 
 namespace {
 
-struct Frame {
-    int16_t left, right;
-    bool operator==(const Frame& o) const {
-        return left == o.left && right == o.right;
-    }
-};
-using Frames = std::vector<Frame>;
-
-const plat::WaveFormat kDeviceFormat = {plat::WAVE_TAG_PCM, 2, 44100, 176400,
-                                        4, 16, 0};
-
-// A stereo sound whose every frame is its own: left counts up from 1.
-Frames Ramp(int frames, int16_t right = 0) {
-    Frames out;
-    for (int i = 0; i < frames; ++i)
-        out.push_back({int16_t(i + 1), right ? right : int16_t(-(i + 1))});
-    return out;
-}
+using rules::Frame;
+using rules::Frames;
 
 Bytes BytesOf(const Frames& frames) {
     std::vector<int16_t> samples;
@@ -49,51 +35,33 @@ Bytes BytesOf(const Frames& frames) {
     return wav::Samples16(samples);
 }
 
-// The runs of non-silent frames, in order.
-std::vector<Frames> SoundingRuns(const Frames& output) {
-    std::vector<Frames> runs;
-    bool inRun = false;
-    for (const Frame& f : output) {
-        const bool sounding = f.left != 0 || f.right != 0;
-        if (sounding && !inRun) runs.emplace_back();
-        if (sounding) runs.back().push_back(f);
-        inRun = sounding;
-    }
-    return runs;
-}
-
-class DiskAudio : public ::testing::Test {
-protected:
-    void SetUp() override {
+// The SDL device on the disk driver, or on a driver that does not exist.
+class DiskRig {
+public:
+    explicit DiskRig(bool device) {
+        std::string test =
+            ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        std::replace(test.begin(), test.end(), '/', '_');
         mPath = ::testing::TempDir() + "keldorain_disk_audio_" +
-                std::to_string(::getpid()) + "_" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name() +
-                ".raw";
-        setenv("SDL_AUDIODRIVER", "disk", 1);
+                std::to_string(::getpid()) + "_" + test + ".raw";
+        setenv("SDL_AUDIODRIVER", device ? "disk" : "no-such-driver", 1);
         setenv("SDL_DISKAUDIOFILE", mPath.c_str(), 1);
         mDevice = plat::SoundCreateDevice();
-        ASSERT_NE(mDevice, nullptr) << SDL_GetError();
+        if (device) {
+            EXPECT_NE(mDevice, nullptr) << SDL_GetError();
+        }
     }
-    void TearDown() override {
+    ~DiskRig() {
         plat::SoundReleaseDevice(mDevice);
         std::remove(mPath.c_str());
     }
 
-    plat::SoundBuffer* Load(const Frames& frames) {
-        const Bytes bytes = BytesOf(frames);
-        plat::SoundBuffer* buffer = plat::SoundCreateBuffer(
-            mDevice, &kDeviceFormat, uint32_t(bytes.size()));
-        void *region1, *region2;
-        uint32_t size1, size2;
-        EXPECT_EQ(plat::SoundLock(buffer, 0, uint32_t(bytes.size()), &region1,
-                                  &size1, &region2, &size2),
-                  plat::SOUND_OK);
-        std::memcpy(region1, bytes.data(), size1);
-        plat::SoundUnlock(buffer, region1, size1, region2, size2);
-        return buffer;
-    }
-
-    // Closes the device and reads what it played.
+    plat::SoundDevice* Device() const { return mDevice; }
+    void Loaded(const std::vector<plat::SoundBuffer*>&,
+                const std::vector<Frames>&) {}
+    static void Wait(int milliseconds) { SDL_Delay(Uint32(milliseconds)); }
+    // Closes the device and reads what it played; nothing when there was no
+    // device to write the file.
     Frames Output() {
         plat::SoundReleaseDevice(mDevice);
         mDevice = nullptr;
@@ -101,89 +69,41 @@ protected:
         const std::string raw((std::istreambuf_iterator<char>(in)),
                               std::istreambuf_iterator<char>());
         Frames frames(raw.size() / sizeof(Frame));
-        std::memcpy(frames.data(), raw.data(), frames.size() * sizeof(Frame));
+        if (!frames.empty())
+            std::memcpy(frames.data(), raw.data(), frames.size() * sizeof(Frame));
         return frames;
     }
 
-    static void Wait(int milliseconds) { SDL_Delay(Uint32(milliseconds)); }
-
+private:
     std::string mPath;
     plat::SoundDevice* mDevice = nullptr;
 };
 
-TEST_F(DiskAudio, PlaysOnceUnmovedByFurtherPlaysThenRewinds) {
-    const Frames ramp = Ramp(22050);  // half a second
-    plat::SoundBuffer* sound = Load(ramp);
-    plat::SoundPlay(sound);
-    for (int i = 0; i < 5; ++i) {  // well inside the sound
-        Wait(10);
-        plat::SoundPlay(sound);
-    }
-    Wait(700);  // it has ended by now: the next play starts afresh
-    plat::SoundPlay(sound);
-    Wait(700);
+class DiskPlayRules : public ::testing::TestWithParam<rules::PlayRule> {};
 
-    const std::vector<Frames> runs = SoundingRuns(Output());
-    ASSERT_EQ(runs.size(), 2u);
-    EXPECT_TRUE(runs[0] == ramp);
-    EXPECT_TRUE(runs[1] == ramp);
-}
+TEST_P(DiskPlayRules, Hold) { rules::Play<DiskRig>(GetParam()); }
 
-TEST_F(DiskAudio, StopKeepsThePositionAndPlayGoesOnFromIt) {
-    const Frames ramp = Ramp(22050);
-    plat::SoundBuffer* sound = Load(ramp);
-    plat::SoundPlay(sound);
-    Wait(150);
-    plat::SoundStop(sound);
-    plat::SoundStop(sound);
-    Wait(150);
-    plat::SoundPlay(sound);
-    Wait(700);
+INSTANTIATE_TEST_SUITE_P(SdlSound, DiskPlayRules,
+                         ::testing::ValuesIn(rules::PlayRules()),
+                         rules::RuleName);
 
-    const std::vector<Frames> runs = SoundingRuns(Output());
-    ASSERT_EQ(runs.size(), 2u);
-    EXPECT_GT(runs[0].size(), 0u);
-    Frames joined = runs[0];
-    joined.insert(joined.end(), runs[1].begin(), runs[1].end());
-    EXPECT_TRUE(joined == ramp);
-}
-
-TEST_F(DiskAudio, VoicesSoundTogetherAndTheSumIsClipped) {
-    const Frames first = Ramp(13230, 20000);
-    const Frames second(13230, Frame{0, 20000});
-    plat::SoundPlay(Load(first));
-    plat::SoundPlay(Load(second));
-    Wait(600);
-
-    const Frames output = Output();
-    Frames lefts;
-    int clipped = 0;
-    for (const Frame& f : output) {
-        if (f.left != 0) lefts.push_back(f);
-        clipped += f.right == 32767;
-        EXPECT_TRUE(f.right == 0 || f.right == 20000 || f.right == 32767)
-            << f.right;
-    }
-    // The second voice leaves the first untouched on the left...
-    ASSERT_EQ(lefts.size(), first.size());
-    for (size_t i = 0; i < lefts.size(); ++i)
-        ASSERT_EQ(lefts[i].left, first[i].left) << i;
-    // ...and adds to it on the right, at the same time.
-    EXPECT_GT(clipped, 13230 - 3 * 1024);
-}
+class DiskAudio : public ::testing::Test {
+protected:
+    DiskRig rig{true};
+};
 
 TEST_F(DiskAudio, ASoundLoadedFromItsFileByTheGamePlaysItsBytes) {
-    const Frames ramp = Ramp(8820);
+    const Frames ramp = rules::Ramp(8820);
     const std::string path =
         wav::WriteTemp(wav::PcmWav(2, 44100, 16, BytesOf(ramp)));
     CSound sound;
-    sound.mpDSound = mDevice;
-    sound.LoadWave(&sound.mpOpenDoor, &sound.mpOpenDoor3D, path.c_str());
+    sound.mpDSound = rig.Device();
+    sound.LoadWave(&sound.mpOpenDoor, path.c_str());
     ASSERT_NE(sound.mpOpenDoor, nullptr);
     plat::SoundPlay(sound.mpOpenDoor);
-    Wait(400);
+    DiskRig::Wait(400);
 
-    const std::vector<Frames> runs = SoundingRuns(Output());
+    const std::vector<Frames> runs = rules::SoundingRuns(rig.Output());
     ASSERT_EQ(runs.size(), 1u);
     EXPECT_TRUE(runs[0] == ramp);
 }

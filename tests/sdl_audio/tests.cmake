@@ -10,6 +10,10 @@ if(KELDORAIN_SDL2_AUDIO_FOUND)
                  ${CMAKE_SOURCE_DIR}/source/platform/sdl/sdl_audio.cpp)
   target_include_directories(keldorain_sdl_audio_tests PRIVATE
                              ${CMAKE_CURRENT_LIST_DIR}/..)
+  # The mixer runs on SDL's audio thread, where an element read out of range
+  # goes unnoticed; the library's checked containers turn it into an abort.
+  target_compile_definitions(keldorain_sdl_audio_tests PRIVATE
+                             _GLIBCXX_ASSERTIONS)
   target_link_libraries(keldorain_sdl_audio_tests PRIVATE keldorain_logic
                         keldorain_portable PkgConfig::KELDORAIN_SDL2_AUDIO
                         GTest::gtest GTest::gtest_main)

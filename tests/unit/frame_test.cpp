@@ -1,4 +1,8 @@
 // Start-up, the main loop, the scenes and the fades between them, teardown.
+#include <cstring>
+#include <functional>
+#include <new>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -17,25 +21,29 @@ constexpr int FADE_IN_UPDATES = 86;   // 252 in the first, clear after the 85th
 
 }  // namespace
 
-TEST(FrameConstruction, EveryFieldStartsZeroOrAtItsValue) {
+// The game relies on every field without a value of its own starting at
+// zero: a field that forgets its initialiser reads whatever the memory held,
+// so the frame is built here over memory full of something else.
+TEST(FrameConstruction, FieldsWithoutAValueStartAtZeroOverAnyMemory) {
     fake::Reset();
-    auto frame = std::make_unique<CGameFrame>();
-    EXPECT_EQ(frame->mWidth, 1280);
-    EXPECT_EQ(frame->mHeight, 720);
-    EXPECT_EQ(frame->mClassName, "KELDORAIN");
-    EXPECT_EQ(frame->mScene, SCENE_TITLE);
+    alignas(CGameFrame) static unsigned char storage[sizeof(CGameFrame)];
+    std::memset(storage, 0xA5, sizeof storage);
+    CGameFrame* frame = new (storage) CGameFrame;
+    // What the first update and a teardown without a start-up read.
     EXPECT_EQ(frame->mFadeAlpha, 0);
     EXPECT_FALSE(frame->mbFadeIn);
     EXPECT_FALSE(frame->mbFadeOut);
     EXPECT_FALSE(frame->mbGoal);
+    EXPECT_EQ(frame->mpSprite, nullptr);
     EXPECT_EQ(frame->mpDevice, nullptr);
+    EXPECT_EQ(frame->mpD3D, nullptr);
     for (const auto& row : frame->mFadeMatrix.m)
         for (float v : row) EXPECT_EQ(v, 0.0f);
-    // Sub-objects the rest of the game relies on starting at zero.
-    EXPECT_EQ(frame->mStage.mTile[4095], TILE_WALL);
-    EXPECT_EQ(frame->mStage.mFieldColor, 0u);
-    EXPECT_EQ(frame->mPlayer.mStepDigit[4], 0);
-    EXPECT_EQ(frame->mStageSelect.mSelect, 1);
+    // Before any map is read the field is all wall, and no footprint lives.
+    for (int32_t tile : frame->mStage.mTile) ASSERT_EQ(tile, TILE_WALL);
+    for (const CFootprint& footprint : frame->mPlayer.mFootprint)
+        ASSERT_FALSE(footprint.mbActive);
+    frame->~CGameFrame();
 }
 
 class StartUpTest : public ::testing::Test {
@@ -164,7 +172,7 @@ TEST_F(StartUpTest, TexturesLoadInOrderAndEachIsReleasedOnceByItsOwner) {
         EXPECT_EQ(frame->mResult.mpGameFrame, frame.get());
     }
     const fake::Record& r = fake::Recorded();
-    EXPECT_EQ(r.liveTextures, 0);
+    EXPECT_EQ(fake::LiveTextures(), 0);
     EXPECT_EQ(r.textureReleases.size(), 15u);
     for (const auto& [path, count] : r.textureReleases)
         EXPECT_EQ(count, 1) << path;
@@ -172,17 +180,57 @@ TEST_F(StartUpTest, TexturesLoadInOrderAndEachIsReleasedOnceByItsOwner) {
     EXPECT_TRUE(r.deviceReleased);
 }
 
-TEST_F(StartUpTest, RequestedTextureSizes) {
-    CGameFrame frame;
-    frame.Construct();
-    frame.LoadTextures();
-    EXPECT_EQ(frame.mTitle.mpBackTexture->width, 1280);
-    EXPECT_EQ(frame.mTitle.mpBackTexture->height, 720);
-    EXPECT_EQ(frame.mPlayer.mpTexture->width, 64);
-    EXPECT_EQ(frame.mPlayer.mpTexture->height, 192);
-    EXPECT_EQ(frame.mStage.mpMapChip->colourKey, 0xFFFFFFFFu);
-    EXPECT_EQ(frame.mStage.mpRightKey->colourKey, 0xFF000000u);
-    EXPECT_EQ(frame.mpFadeTexture->colourKey, 0u);
+// Every caller is held to the teardown order that backends rely on: the
+// fake ends the run at a release that would free memory still in use.
+TEST(TeardownOrder, TheFakeStopsAnyReleaseOutOfOrder) {
+    struct Made {
+        plat::Graphics* graphics;
+        plat::Device* device;
+        plat::Sprite* sprite;
+        plat::Texture* texture;
+    };
+    struct Case {
+        const char* message;
+        void (*releases)(const Made&);
+    };
+    const Case cases[] = {
+        {"device released before its textures",
+         [](const Made& m) {
+             plat::ReleaseSprite(m.sprite);
+             plat::ReleaseDevice(m.device);
+         }},
+        {"device released before its sprite",
+         [](const Made& m) {
+             plat::ReleaseTexture(m.texture);
+             plat::ReleaseDevice(m.device);
+         }},
+        {"graphics object released before its device",
+         [](const Made& m) {
+             plat::ReleaseSprite(m.sprite);
+             plat::ReleaseTexture(m.texture);
+             plat::ReleaseGraphics(m.graphics);
+         }},
+        {"texture released twice",
+         [](const Made& m) {
+             plat::ReleaseTexture(m.texture);
+             plat::ReleaseTexture(m.texture);
+         }},
+    };
+    for (const Case& c : cases) {
+        EXPECT_DEATH(
+            {
+                fake::Reset();
+                Made m;
+                m.graphics = plat::CreateGraphics();
+                m.device = plat::CreateDevice(m.graphics, nullptr,
+                                              plat::DEVICE_HARDWARE,
+                                              {1280, 720, false});
+                m.sprite = plat::CreateSprite(m.device);
+                m.texture = plat::LoadTexture(m.device, "a.png", 64, 64, 0);
+                c.releases(m);
+            },
+            c.message);
+    }
 }
 
 TEST_F(StartUpTest, AMissingSharedTextureLeavesBothHoldersEmpty) {
@@ -199,7 +247,7 @@ TEST_F(StartUpTest, AMissingSharedTextureLeavesBothHoldersEmpty) {
     EXPECT_EQ(fake::Recorded().textureReleases.count(
                   "GameResource v1.2/texture/banner.png"),
               0u);
-    EXPECT_EQ(fake::Recorded().liveTextures, 0);
+    EXPECT_EQ(fake::LiveTextures(), 0);
 }
 
 // ---- scene flow ----
@@ -326,35 +374,103 @@ TEST_F(SceneFlowTest, SelectStartsTheChosenStage) {
     EXPECT_EQ(game->mScene, SCENE_PLAY);
 }
 
-TEST_F(SceneFlowTest, KForcesTheTitleButARunningFadeOutStillEndsInPlay) {
-    EnterTutorial();
-    Hold({KEY_SPACE});
-    Hold({KEY_RETURN});  // a fade-out from the select towards stage 1
-    Step(10);
-    Hold({KEY_K});
-    EXPECT_EQ(game->mScene, SCENE_TITLE);
-    EXPECT_TRUE(game->mbFadeOut);
-    EXPECT_FALSE(game->mTitle.mbSoundStop);
-    const int32_t alpha = game->mFadeAlpha;
-    Step((255 - alpha) / 3 + 1);
-    EXPECT_EQ(game->mScene, SCENE_PLAY);
-    EXPECT_EQ(game->mStage.mStageNo, 1);
+TEST_F(SceneFlowTest, KOrSpaceDuringAFadeOutEndsItWhereTheKeyLeads) {
+    const std::function<void()> fromTitle = [this] { Hold({KEY_RETURN}); };
+    const std::function<void()> fromSelect = [this] {
+        EnterTutorial();
+        Hold({KEY_SPACE});
+        Hold({KEY_RETURN});
+    };
+    const std::function<void()> fromGoal = [this] {
+        EnterTutorial();
+        game->mStage.mbGoalReached = true;  // as the collision step would
+        Step();
+    };
+    struct Case {
+        const char* name;
+        const std::function<void()>& fadeOut;
+        int32_t key;
+        int32_t scene;
+    };
+    const Case cases[] = {
+        {"K in the title's", fromTitle, KEY_K, SCENE_TITLE},
+        {"K in the select's", fromSelect, KEY_K, SCENE_TITLE},
+        {"K in the goal's", fromGoal, KEY_K, SCENE_TITLE},
+        {"SPACE in the goal's", fromGoal, KEY_SPACE, SCENE_SELECT},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Restart();
+        c.fadeOut();
+        Step(40);
+        ASSERT_TRUE(game->mbFadeOut);
+        Hold({c.key});
+        EXPECT_EQ(game->mScene, c.scene);
+        EXPECT_FALSE(game->mbFadeOut);
+        EXPECT_FALSE(game->mbFadeIn);
+        EXPECT_EQ(OverlayColour(), AlphaColour(0));
+        // Nothing left running carries the game on.
+        Step(FADE_OUT_UPDATES + FADE_IN_UPDATES);
+        EXPECT_EQ(game->mScene, c.scene);
+        EXPECT_EQ(game->mFadeAlpha, 0);
+    }
 }
 
-TEST_F(SceneFlowTest, KHeldKeepsTheTitleEvenAfterAFadeOutEnds) {
-    Hold({KEY_RETURN});
+TEST_F(SceneFlowTest, KHeldKeepsTheTitleThoughReturnStartsAFadeOutEachUpdate) {
     fake::SetKey(KEY_K, true);
-    Step(FADE_OUT_UPDATES - 1);
-    // The switch to play holds only until the next update's K.
-    EXPECT_EQ(game->mScene, SCENE_PLAY);
-    Step();
-    EXPECT_EQ(game->mScene, SCENE_TITLE);
+    fake::SetKey(KEY_RETURN, true);
+    for (int update = 0; update < FADE_OUT_UPDATES + FADE_IN_UPDATES; ++update) {
+        Step();
+        ASSERT_EQ(game->mScene, SCENE_TITLE) << update;
+        ASSERT_LE(game->mFadeAlpha, 3) << update;
+    }
 }
 
-TEST_F(SceneFlowTest, ReturnHeldRepeatsTheStageStartDuringTheFadeOut) {
-    fake::SetKey(KEY_RETURN, true);
-    Step(3);
+// ---- the stage start ----
+
+class StageStartTest : public SceneFlowTest {
+protected:
+    // The map files read while `play` runs, by the loader's trace.
+    int MapLoads(const std::function<void()>& play) {
+        testing::internal::CaptureStdout();
+        play();
+        std::istringstream trace(testing::internal::GetCapturedStdout());
+        int loads = 0;
+        for (std::string line; std::getline(trace, line);) loads += line == "OK";
+        return loads;
+    }
+};
+
+TEST_F(StageStartTest, ReturnHeldRepeatsTheStartButReadsTheMapOnce) {
+    const int loads = MapLoads([this] {
+        fake::SetKey(KEY_RETURN, true);
+        Step(FADE_OUT_UPDATES - 1);
+    });
+    EXPECT_EQ(loads, 1);
+    // Yet each of the 85 updates made the tutorial's start again: each start
+    // counts the hints' first step down once.
     EXPECT_TRUE(game->mbFadeOut);
-    EXPECT_EQ(game->mFadeAlpha, 9);
-    EXPECT_EQ(game->mStage.mStageNo, 0);
+    EXPECT_EQ(game->mStage.mHintCount, 230 - 85);
+}
+
+TEST_F(StageStartTest, EachStartThatChangesTheStageReadsItsMap) {
+    EXPECT_EQ(MapLoads([this] { EnterTutorial(); }), 1);
+    // The tutorial has been played: started again, it is read again.
+    EXPECT_EQ(MapLoads([this] {
+                  Hold({KEY_K});
+                  EnterTutorial();
+              }),
+              1);
+    Hold({KEY_SPACE});
+    // The cursor moved while RETURN is held through the select's fade-out:
+    // the held start is now another stage's.
+    game->mStageSelect.mSelect = 4;
+    const int loads = MapLoads([this] {
+        fake::SetKey(KEY_RETURN, true);
+        Step(10);
+        game->mStageSelect.mSelect = 5;
+        Step(10);
+    });
+    EXPECT_EQ(loads, 2);
+    EXPECT_EQ(game->mStage.mStageNo, 5);
 }

@@ -18,15 +18,6 @@ constexpr int MOVES_PER_STEP = 25;
 constexpr int UPDATES_TO_STANDING = 30;
 constexpr int FOOTPRINT_PASSES_DRAWN = 100;
 
-// A buffer the fake records plays of, standing in for the footstep sound.
-plat::SoundBuffer* FootstepBuffer() {
-    static plat::SoundBuffer* buffer = [] {
-        plat::WaveFormat format = {plat::WAVE_TAG_PCM, 1, 22050, 44100, 2, 16, 0};
-        return plat::SoundCreateBuffer(plat::SoundCreateDevice(), &format, 4);
-    }();
-    return buffer;
-}
-
 bool SameMatrix(const plat::Matrix& a, const plat::Matrix& b) {
     return std::memcmp(&a, &b, sizeof a) == 0;
 }
@@ -49,7 +40,7 @@ class PlayerTest : public GameTest {
 protected:
     void SetUp() override {
         GameTest::SetUp();
-        game->mSound.mpFootStep = FootstepBuffer();
+        ASSERT_NE(game->mSound.mpFootStep, nullptr);  // the footsteps counted
         fake::SetClock(SEED);
         player().Reset();
     }
@@ -83,7 +74,7 @@ protected:
     int Footsteps() const {
         int plays = 0;
         for (const fake::SoundCall& c : fake::Recorded().soundCalls)
-            if (c.op == fake::SOUND_OP_PLAY && c.buffer == FootstepBuffer())
+            if (c.op == fake::SOUND_OP_PLAY && c.buffer == game->mSound.mpFootStep)
                 ++plays;
         return plays;
     }
@@ -283,7 +274,6 @@ TEST_F(PlayerTest, ResetStartsCountingAfreshAndKeepsFacingAndPosition) {
     EXPECT_EQ(player().mVariantSeed, 77u);
     EXPECT_EQ(ActiveFootprints(player()), 0);
     for (const CFootprint& f : player().mFootprint) {
-        EXPECT_EQ(f.mpTexture, player().mpFootprintTexture);
         EXPECT_EQ(f.mScaleX, 1.0f);
         EXPECT_EQ(f.mScaleY, 1.0f);
     }

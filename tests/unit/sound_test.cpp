@@ -6,11 +6,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <climits>
+#include <vector>
 
 #include "csound.h"
 #include "fake_sound.h"
 #include "game_harness.h"
+#include "play_rules.h"
 #include "wav_fixture.h"
 
 using namespace plat;
@@ -110,13 +113,10 @@ TEST_F(SoundTable, StartUpLoadsTheSixFilesAndFootStep2TakesTheFootstepSlot) {
     EXPECT_EQ(fake::SoundBytes(sound.mpOpenDoor), DataOf(File("openDoor.wav")));
     EXPECT_EQ(fake::SoundBytes(sound.mpCloseDoor), DataOf(File("closeDoor.wav")));
     EXPECT_EQ(fake::SoundBytes(sound.mpDoanobu), DataOf(File("doanobu.wav")));
-    // footStep.wav is loaded (its own buffer and 3D control) and never heard.
+    // footStep.wav is loaded (its own buffer) and never heard; every sound
+    // plays unpositioned.
     EXPECT_EQ(fake::LiveSoundBuffers(), 1 + 6);
-    EXPECT_NE(sound.mpFootStep3D, sound.mpFootStep2_3D);
-    for (Sound3D* control :
-         {sound.mpTitle3D, sound.mpFootStep3D, sound.mpFootStep2_3D,
-          sound.mpOpenDoor3D, sound.mpCloseDoor3D, sound.mpDoanobu3D})
-        EXPECT_TRUE(fake::Sound3DDisabled(control));
+    EXPECT_EQ(fake::SoundsPositioned(), 0);
 
     sound.Release();
     EXPECT_EQ(fake::LiveSoundBuffers(), 0) << "the device frees every buffer";
@@ -130,7 +130,6 @@ TEST_F(SoundTable, MissingFilesOrNoDeviceLeaveHarmlessEmptySlots) {
         if (!device) fake::FailSoundDevice();
         Inside(TempFolder("no_sounds"), [this] { sound.Init(nullptr); });
         EXPECT_EQ(sound.mpTitle, nullptr);
-        EXPECT_EQ(sound.mpTitle3D, nullptr);
         EXPECT_EQ(sound.mpFootStep, nullptr);
         SoundPlay(sound.mpOpenDoor);
         SoundStop(sound.mpTitle);
@@ -151,9 +150,9 @@ TEST_F(SoundTable, ALostBufferIsRestoredOnceThenLeftSilent) {
         fake::Reset();
         sound.mpDSound = SoundCreateDevice();
         fake::LoseSoundLocks(c.lostLocks);
-        sound.LoadWave(&sound.mpOpenDoor, &sound.mpOpenDoor3D, path.c_str());
+        sound.LoadWave(&sound.mpOpenDoor, path.c_str());
         EXPECT_EQ(fake::SoundBytes(sound.mpOpenDoor), c.heard) << c.lostLocks;
-        EXPECT_NE(sound.mpOpenDoor3D, nullptr) << "fetched either way";
+        EXPECT_EQ(fake::SoundsPositioned(), 0) << "switched off either way";
         sound.Release();
     }
 }
@@ -162,35 +161,83 @@ TEST_F(SoundTable, AFileWithoutDataIsASilentSoundOfLengthZero) {
     const std::string path = wav::WriteTemp(wav::Riff(
         wav::Chunk("fmt ", wav::FormatHead(wav::TAG_PCM, 1, RATE, 8))));
     sound.mpDSound = SoundCreateDevice();
-    sound.LoadWave(&sound.mpTitle, &sound.mpTitle3D, path.c_str());
+    sound.LoadWave(&sound.mpTitle, path.c_str());
     ASSERT_NE(sound.mpTitle, nullptr);
     EXPECT_TRUE(fake::SoundBytes(sound.mpTitle).empty());
     SoundPlay(sound.mpTitle);
     EXPECT_FALSE(fake::SoundPlaying(sound.mpTitle));
 }
 
-TEST_F(SoundTable, TheFakeDeviceKeepsThePlayRules) {
-    Init();
-    SoundBuffer* door = sound.mpOpenDoor;  // 0.5 s, 4000 bytes
-    SoundPlay(door);
-    fake::AdvanceSoundClock(100000);
-    EXPECT_EQ(fake::SoundPosition(door), 800u);
-    SoundPlay(door);  // playing: no restart
-    fake::AdvanceSoundClock(100000);
-    EXPECT_EQ(fake::SoundPosition(door), 1600u);
-    SoundStop(door);  // keeps the position
-    fake::AdvanceSoundClock(1000000);
-    EXPECT_FALSE(fake::SoundPlaying(door));
-    EXPECT_EQ(fake::SoundPosition(door), 1600u);
-    SoundPlay(door);  // goes on from there, once, to its end
-    SoundPlay(sound.mpCloseDoor);  // and another voice with it
-    fake::AdvanceSoundClock(299000);
-    EXPECT_TRUE(fake::SoundPlaying(door));
-    EXPECT_TRUE(fake::SoundPlaying(sound.mpCloseDoor));
-    fake::AdvanceSoundClock(1000);
-    EXPECT_FALSE(fake::SoundPlaying(door));
-    EXPECT_EQ(fake::SoundPosition(door), 0u) << "rewound at its end";
-}
+// ---- the play rules on the fake device ----
+
+// What the fake would let be heard: the clock moves in steps of 10 ms, and
+// each step mixes the frames every voice moved over in it.
+class FakeRig {
+public:
+    explicit FakeRig(bool device) {
+        fake::Reset();
+        if (!device) fake::FailSoundDevice();
+        mDevice = SoundCreateDevice();
+    }
+    ~FakeRig() { SoundReleaseDevice(mDevice); }
+
+    SoundDevice* Device() const { return mDevice; }
+    void Loaded(const std::vector<SoundBuffer*>& buffers,
+                const std::vector<rules::Frames>& sounds) {
+        mBuffers = buffers;
+        mSounds = &sounds;
+    }
+    void Wait(int milliseconds) {
+        ASSERT_EQ(milliseconds % STEP_MS, 0);
+        for (int t = 0; t < milliseconds; t += STEP_MS) MixStep();
+    }
+    rules::Frames Output() const { return mOutput; }
+
+private:
+    static constexpr int STEP_MS = 10;
+    static constexpr size_t STEP_FRAMES =
+        rules::DEVICE_FRAMES_PER_SECOND * STEP_MS / 1000;
+    static constexpr uint32_t FRAME_BYTES = sizeof(rules::Frame);
+
+    void MixStep() {
+        std::vector<bool> playing;
+        std::vector<size_t> from;
+        for (SoundBuffer* b : mBuffers) {
+            playing.push_back(fake::SoundPlaying(b));
+            from.push_back(fake::SoundPosition(b) / FRAME_BYTES);
+        }
+        fake::AdvanceSoundClock(STEP_MS * 1000);
+        std::vector<int32_t> left(STEP_FRAMES), right(STEP_FRAMES);
+        for (size_t v = 0; v < mBuffers.size(); ++v) {
+            if (!playing[v]) continue;
+            const rules::Frames& sound = (*mSounds)[v];
+            // A voice that ran out in this step was heard to its end.
+            const size_t to = fake::SoundPlaying(mBuffers[v])
+                                  ? fake::SoundPosition(mBuffers[v]) / FRAME_BYTES
+                                  : sound.size();
+            for (size_t i = from[v]; i < to; ++i) {
+                left[i - from[v]] += sound[i].left;
+                right[i - from[v]] += sound[i].right;
+            }
+        }
+        for (size_t i = 0; i < STEP_FRAMES; ++i)
+            mOutput.push_back({int16_t(std::clamp(left[i], -32768, 32767)),
+                               int16_t(std::clamp(right[i], -32768, 32767))});
+    }
+
+    SoundDevice* mDevice = nullptr;
+    std::vector<SoundBuffer*> mBuffers;
+    const std::vector<rules::Frames>* mSounds = nullptr;
+    rules::Frames mOutput;
+};
+
+class FakePlayRules : public ::testing::TestWithParam<rules::PlayRule> {};
+
+TEST_P(FakePlayRules, Hold) { rules::Play<FakeRig>(GetParam()); }
+
+INSTANTIATE_TEST_SUITE_P(FakeSound, FakePlayRules,
+                         ::testing::ValuesIn(rules::PlayRules()),
+                         rules::RuleName);
 
 TEST(ContentSounds, AllSixLoadWhole) {
     fake::Reset();

@@ -76,17 +76,16 @@ TEST_F(TitleTest, MusicPlaysUntilReturnAndComesBackWithK) {
     EXPECT_TRUE(game->mTitle.mbSoundStop);
     EXPECT_EQ(MusicOfOneUpdate({}), "+-+-");
 
-    // K during the fade-out: the first call still stops, the title's plays
-    // on, and the music goes with the fade into play.
+    // K during the fade-out: the first call still stops, the title's plays,
+    // and with the fade-out ended the title stays and so does its music.
     EXPECT_EQ(MusicOfOneUpdate({KEY_K}), "+-+");
     EXPECT_FALSE(game->mTitle.mbSoundStop);
-    StepUntilScene(SCENE_PLAY);
-    EXPECT_EQ(MusicOfOneUpdate({}), "+");
+    EXPECT_EQ(MusicOfOneUpdate({}), "++");
+    EXPECT_EQ(game->mScene, SCENE_TITLE);
 
-    // RETURN in play silences it too.
-    EXPECT_EQ(MusicOfOneUpdate({KEY_RETURN}), "+-");
+    // Stopped by RETURN, it stays silent through play.
+    EnterPlay();
     EXPECT_EQ(MusicOfOneUpdate({}), "+-");
-    EXPECT_EQ(game->mScene, SCENE_PLAY);
 
     // K from play brings it back in the same update; with RETURN held as
     // well it stays silent.

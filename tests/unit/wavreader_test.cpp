@@ -21,8 +21,7 @@ const Bytes kPcmHead = FormatHead(wav::TAG_PCM, 2, 44100, 16);
 
 // Opens as the sound loader does.
 int32_t OpenAsLoader(CWavReader& reader, const Bytes& file) {
-    return reader.Open(wav::WriteTemp(file).c_str(), &reader.mhFile,
-                       &reader.mpFormat, &reader.mRiff);
+    return reader.Open(wav::WriteTemp(file).c_str());
 }
 
 Bytes FormatBytes(const CWavReader& reader) {
@@ -85,9 +84,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(Reader, MissingFileIsRefused) {
     CWavReader reader;
-    EXPECT_EQ(reader.Open("no/such/file.wav", &reader.mhFile, &reader.mpFormat,
-                          &reader.mRiff),
-              WAV_FAIL);
+    EXPECT_EQ(reader.Open("no/such/file.wav"), WAV_FAIL);
     EXPECT_EQ(reader.mhFile, nullptr);
 }
 

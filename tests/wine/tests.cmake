@@ -4,8 +4,6 @@ find_program(WINE_PROGRAM wine)
 find_program(MINGW_CXX x86_64-w64-mingw32-g++)
 find_program(XVFB_PROGRAM Xvfb)
 find_program(XDOTOOL_PROGRAM xdotool)
-# Debian's own Python, which has Pillow from python3-pil.
-find_program(SYSTEM_PYTHON python3 PATHS /usr/bin NO_DEFAULT_PATH)
 
 if(KELDORAIN_WINE_TEST AND WINE_PROGRAM AND MINGW_CXX AND XVFB_PROGRAM AND XDOTOOL_PROGRAM AND
    SYSTEM_PYTHON)

@@ -140,14 +140,23 @@ def hint_seen(client, name, x, y):
     return correlation(region.convert("L"), over_black.convert("L")) > 0.8
 
 
+# A band of the field below the player: no hint, digit or footprint in it
+# until the player walks.
+BAND_TOP, BAND_BOTTOM = 420, 540
+
+
+def field_band(client):
+    return client.crop((0, BAND_TOP, CLIENT_W, BAND_BOTTOM))
+
+
 def field_shift(before, after):
     """How far the field slid left between two pictures: the x offset at
-    which a band of the field below the player matches best."""
-    band_top, band_bottom, width = 420, 540, 600
-    reference = after.crop((0, band_top, width, band_bottom))
+    which the field band matches best."""
+    width = 600
+    reference = after.crop((0, BAND_TOP, width, BAND_BOTTOM))
     best = None
     for dx in range(0, CLIENT_W - width):
-        candidate = before.crop((dx, band_top, dx + width, band_bottom))
+        candidate = before.crop((dx, BAND_TOP, dx + width, BAND_BOTTOM))
         score = mean_difference(candidate, reference)
         if best is None or score < best[0]:
             best = (score, dx)
@@ -282,11 +291,17 @@ def run(exe, work):
 
         title = Image.open(os.path.join(CONTENT, "texture", "Title.png"))
         title = title.convert("RGB")
-        time.sleep(1.5)
-        shot = screenshot(env, work, "title")
-        origin, title_difference = find_client(shot, title)
-        check(title_difference < 10,
-              "the title is shown (mean difference %.1f)" % title_difference)
+        # The title fades in: wait until the whole picture is there.
+        seen = []
+
+        def title_shown():
+            seen.append(find_client(screenshot(env, work, "title"), title))
+            return seen[-1][1] < 10
+
+        shown = wait_for(title_shown, 20, step=0.5)
+        origin, title_difference = seen[-1]
+        check(shown, "the title is shown (mean difference %.1f)"
+              % title_difference)
 
         def client(image):
             x, y = origin
@@ -296,20 +311,22 @@ def run(exe, work):
               "the stereo title music reaches the sound server")
 
         hold(env, "Return", 0.3)
-        # The fade out and in take about 2.9 s at 60 updates a second; a busy
-        # machine draws fewer, so wait for the finished picture itself.
-        time.sleep(2.5)
+        # The fade out and in take about 2.9 s at 60 updates a second, and
+        # the hints show through the fade: the tutorial is there once they
+        # show and the field below the player holds still between two shots.
         shots = []
 
         def tutorial_shown():
             shots.append(client(screenshot(env, work, "tutorial")))
-            return all(hint_seen(shots[-1], *hint) for hint in HINTS)
+            return (len(shots) > 1 and
+                    all(hint_seen(shots[-1], *hint) for hint in HINTS) and
+                    mean_difference(field_band(shots[-2]),
+                                    field_band(shots[-1])) < 0.5)
 
-        hints = wait_for(tutorial_shown, 10)
-        time.sleep(0.2)  # the fade's last steps leave no trace on the field
-        tutorial = client(screenshot(env, work, "tutorial"))
+        settled = wait_for(tutorial_shown, 15)
+        tutorial = shots[-1]
         check(mean_difference(tutorial, title) > 20, "the title has gone")
-        check(hints, "the tutorial shows its four key hints")
+        check(settled, "the tutorial shows its four key hints")
 
         quiet = wait_for(lambda: sink.quiet_for(0.3), 5)
         before_walk = sink.loud_bytes

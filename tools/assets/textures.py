@@ -433,7 +433,7 @@ def title():
                  (220, 230, 255, 255), (160, 180, 230, 255), outline_width=0, spacing=2,
                  shadow=(2, 2, 3, (0, 0, 0, 200)))
     ornament_line(img, 640, 372, 150, 285)
-    hint = "ARROW KEYS walk  ·  SPACE stage select  ·  K title  ·  ESC quit"
+    hint = "ARROW KEYS walk  ·  SPACE in a stage: back to the stage select  ·  K title  ·  ESC quit"
     P.fancy_text(img, (640, 700), hint, P.font(P.SANS, 17), (150, 160, 190, 255), (130, 140, 170, 255),
                  outline_width=0)
     return img.convert("RGB").convert("RGBA")

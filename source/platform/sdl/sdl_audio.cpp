@@ -160,10 +160,14 @@ void Mix(void* userdata, Uint8* stream, int length) {
     mix.assign(frames * DEVICE_CHANNELS, 0);
     for (auto& voice : device->buffers) {
         if (!voice->playing) continue;
+        // A sound of no frames has nothing to hand out; it ends as it starts.
         const size_t n = std::min(frames, voice->Frames() - voice->frame);
-        const int16_t* from = &voice->samples[voice->frame * DEVICE_CHANNELS];
-        for (size_t i = 0; i < n * DEVICE_CHANNELS; ++i) mix[i] += from[i];
-        voice->frame += n;
+        if (n > 0) {
+            const int16_t* from = voice->samples.data() +
+                                  voice->frame * DEVICE_CHANNELS;
+            for (size_t i = 0; i < n * DEVICE_CHANNELS; ++i) mix[i] += from[i];
+            voice->frame += n;
+        }
         if (voice->frame >= voice->Frames()) {
             voice->playing = false;
             voice->frame = 0;
@@ -322,9 +326,10 @@ void SoundReleaseBuffer(SoundBuffer* buffer) {
     if (buffer == nullptr) return;
     auto& list = buffer->device->buffers;
     DeviceLock lock(buffer->device);
-    list.erase(std::find_if(list.begin(), list.end(), [buffer](const auto& b) {
-        return b.get() == buffer;
-    }));
+    const auto found = std::find_if(
+        list.begin(), list.end(),
+        [buffer](const auto& b) { return b.get() == buffer; });
+    if (found != list.end()) list.erase(found);
 }
 
 void SoundReleaseDevice(SoundDevice* device) {

@@ -24,9 +24,9 @@ struct Window {
 
 struct Graphics {};
 
-// The SDL renderer, shared by the device and every texture made on it: the
-// frame releases its device before its sub-objects release their textures,
-// and SDL wants textures destroyed before their renderer.
+// The SDL renderer, shared by the device and every texture made on it. The
+// game releases its textures before the device (pvideo.h), so the device
+// holds the last share; SDL wants textures destroyed before their renderer.
 class RendererLife {
 public:
     explicit RendererLife(SDL_Renderer* renderer) : mpRenderer(renderer) {}
