@@ -15,13 +15,16 @@ e2e_start_xvfb
 # game's own status is kept in $E2E_WORK/status.
 run_with() {
     rm -f "$E2E_WORK/status"
-    local preload
+    local preload launch
+    # The game's status, not the reader's; a sanitizer build's libraries
+    # for the game alone.
+    launch="\"\$0\" 2>\"$E2E_WORK/game.err\" $2; exit \${PIPESTATUS[0]}"
     preload=$(sanitizer_preload "$game")
+    [ -z "$preload" ] || launch="LD_PRELOAD=\"$preload\" \
+        LSAN_OPTIONS=\"$E2E_LSAN_OPTIONS\" $launch"
     (
         cd "$E2E_WORK/run" &&
-            env -u LC_ALL LANG=C SDL_AUDIODRIVER=dummy \
-                ${preload:+LD_PRELOAD="$preload" LSAN_OPTIONS="$E2E_LSAN_OPTIONS"} \
-                bash -c "\"\$0\" 2>\"$E2E_WORK/game.err\" $2" "$game"
+            env -u LC_ALL LANG=C SDL_AUDIODRIVER=dummy bash -c "$launch" "$game"
         echo $? >"$E2E_WORK/status"
     ) &
     GAME_PID=$!
