@@ -55,15 +55,12 @@ if(TARGET keldorain)
                    ${CMAKE_BINARY_DIR} ${CMAKE_SOURCE_DIR}
                    ${CMAKE_INSTALL_FULL_DATADIR}/keldorain)
   set_tests_properties(e2e_content_places PROPERTIES SKIP_RETURN_CODE 77)
-  add_test(NAME e2e_standard_streams
-           COMMAND bash ${E2E}/standard_streams.sh $<TARGET_FILE:keldorain>
-                   ${CMAKE_SOURCE_DIR})
-  add_test(NAME e2e_small_screen
-           COMMAND bash ${E2E}/small_screen.sh $<TARGET_FILE:keldorain>
-                   ${CMAKE_SOURCE_DIR})
-  add_test(NAME e2e_fifo_map
-           COMMAND bash ${E2E}/fifo_map.sh $<TARGET_FILE:keldorain>
-                   ${CMAKE_SOURCE_DIR})
+  # Scripts that take the game and the folder holding its content.
+  foreach(script standard_streams small_screen fifo_map)
+    add_test(NAME e2e_${script}
+             COMMAND bash ${E2E}/${script}.sh $<TARGET_FILE:keldorain>
+                     ${CMAKE_SOURCE_DIR})
+  endforeach()
 
   # Timing-sensitive: one X server and one game at a time.
   set_tests_properties(e2e_game_flow e2e_game_flow_software_renderer
