@@ -21,6 +21,9 @@ constexpr int32_t SCENE_PLAY = 1;
 constexpr int32_t SCENE_SELECT = 2;
 constexpr int32_t SCENE_RESULT = 3;
 
+// The caption of every error box the game shows.
+constexpr const char* ERROR_CAPTION = "ERROR";
+
 // The fade overlay's alpha moves by this much per update.
 constexpr int32_t FADE_STEP = 3;
 // A running fade-in plays the closing door when its alpha falls to this.

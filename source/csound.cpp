@@ -1,22 +1,24 @@
 #include "csound.h"
 
+#include "contentroot.h"
 #include "cwavreader.h"
 
 namespace {
 
-// In load order. Each load fills one playback slot; the second footstep
-// load takes over mpFootStep, so footStep.wav stays loaded and unheard.
+// In load order, paths under the content root. Each load fills one playback
+// slot; the second footstep load takes over mpFootStep, so footStep.wav
+// stays loaded and unheard.
 struct SoundRow {
     plat::SoundBuffer* CSound::*buffer;
     const char* path;
 };
 const SoundRow kSoundTable[] = {
-    {&CSound::mpTitle, "GameResource v1.2/sound/title.wav"},
-    {&CSound::mpFootStep, "GameResource v1.2/sound/footStep.wav"},
-    {&CSound::mpFootStep, "GameResource v1.2/sound/footStep2.wav"},
-    {&CSound::mpOpenDoor, "GameResource v1.2/sound/openDoor.wav"},
-    {&CSound::mpCloseDoor, "GameResource v1.2/sound/closeDoor.wav"},
-    {&CSound::mpDoanobu, "GameResource v1.2/sound/doanobu.wav"},
+    {&CSound::mpTitle, "sound/title.wav"},
+    {&CSound::mpFootStep, "sound/footStep.wav"},
+    {&CSound::mpFootStep, "sound/footStep2.wav"},
+    {&CSound::mpOpenDoor, "sound/openDoor.wav"},
+    {&CSound::mpCloseDoor, "sound/closeDoor.wav"},
+    {&CSound::mpDoanobu, "sound/doanobu.wav"},
 };
 
 // The device mixes to 44.1 kHz, 16-bit stereo.
@@ -32,7 +34,7 @@ void CSound::Init(plat::Window* window) {
     plat::SoundSetOutputFormat(mpPrimary, kOutputFormat);
     plat::SoundInitComponents();
     for (const SoundRow& row : kSoundTable)
-        LoadWave(&(this->*row.buffer), row.path);
+        LoadWave(&(this->*row.buffer), ContentPath(row.path).c_str());
 }
 
 void CSound::LoadWave(plat::SoundBuffer** buffer, const char* path) {

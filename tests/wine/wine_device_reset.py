@@ -5,12 +5,11 @@ server: runs the test program, which prints its own ok/FAIL lines.
 usage: wine_device_reset.py EXE WORK_DIR
 """
 import os
-import shutil
 import subprocess
 import sys
 import tempfile
 
-from wine_e2e import prepare_prefix, start_xvfb
+from wine_e2e import end_session, prepare_prefix, start_xvfb
 
 
 def main():
@@ -37,11 +36,7 @@ def main():
             return 1
         return 0
     finally:
-        subprocess.run(["wineserver", "-k"], env=env, capture_output=True)
-        subprocess.run(["wineserver", "-w"], env=env, capture_output=True)
-        xvfb.terminate()
-        xvfb.wait(10)
-        shutil.rmtree(run_dir, ignore_errors=True)
+        end_session(env, xvfb, run_dir)
 
 
 if __name__ == "__main__":

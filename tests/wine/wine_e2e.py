@@ -244,6 +244,16 @@ def prepare_prefix(prefix, env):
     open(ready, "w").close()
 
 
+def end_session(env, xvfb, run_dir):
+    """Every Wine process of the prefix, the X server and the scratch folder
+    go."""
+    subprocess.run(["wineserver", "-k"], env=env, capture_output=True)
+    subprocess.run(["wineserver", "-w"], env=env, capture_output=True)
+    xvfb.terminate()
+    xvfb.wait(10)
+    shutil.rmtree(run_dir, ignore_errors=True)
+
+
 def run(exe, work):
     os.makedirs(work, exist_ok=True)
     run_dir = tempfile.mkdtemp(prefix="keldorain-wine-")  # short socket paths
