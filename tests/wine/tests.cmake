@@ -22,6 +22,13 @@ if(KELDORAIN_WINE_TEST AND WINE_PROGRAM AND MINGW_CXX AND XVFB_PROGRAM AND XDOTO
     INSTALL_COMMAND ""
     BUILD_ALWAYS ON)
 
+  # What the player is handed: imports, resources, the zip.
+  add_test(NAME windows_build
+           COMMAND ${SYSTEM_PYTHON}
+                   ${CMAKE_CURRENT_LIST_DIR}/windows_build_check.py
+                   ${WINDOWS_BUILD_DIR})
+  set_tests_properties(windows_build PROPERTIES LABELS wine TIMEOUT 60)
+
   add_test(NAME wine_end_to_end
            COMMAND ${SYSTEM_PYTHON}
                    ${CMAKE_CURRENT_LIST_DIR}/wine_e2e.py

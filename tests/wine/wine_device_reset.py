@@ -10,7 +10,7 @@ import subprocess
 import sys
 import tempfile
 
-from wine_e2e import prepare_prefix, start_xvfb
+from wine_e2e import DLL_OVERRIDES, prepare_prefix, start_xvfb
 
 
 def main():
@@ -19,7 +19,7 @@ def main():
     run_dir = tempfile.mkdtemp(prefix="keldorain-reset-")
     env = dict(os.environ, WINEPREFIX=os.path.abspath(os.path.join(work, "prefix")),
                WINEARCH="win64", WINEDEBUG="-all",
-               WINEDLLOVERRIDES="mscoree,mshtml=")
+               WINEDLLOVERRIDES=DLL_OVERRIDES)
     xvfb = start_xvfb(env)
     try:
         prepare_prefix(env["WINEPREFIX"], env)

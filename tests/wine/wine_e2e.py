@@ -31,6 +31,20 @@ TUTORIAL_MAP = CONTENT + "/Map/チュートリアルステージ.txt"
 HINTS = [("RightKey.png", 704, 620), ("LeftKey.png", 576, 620),
          ("UpKey.png", 640, 556), ("DownKey.png", 640, 620)]
 
+# Wine brings its own copies of the DirectX end-user redistributable, which a
+# stock Windows 10/11 lacks: every run switches them off, so a game that
+# needed one would not start here either.
+REDISTRIBUTABLE_DLLS = (
+    ["d3dx9_%d" % n for n in range(24, 44)] +
+    ["d3dcompiler_%d" % n for n in range(33, 48)] +
+    ["xinput1_1", "xinput1_2", "xinput1_3"] +
+    ["xaudio2_%d" % n for n in range(0, 8)] +
+    ["x3daudio1_%d" % n for n in range(0, 8)] +
+    ["xactengine2_%d" % n for n in range(0, 11)] +
+    ["xactengine3_%d" % n for n in range(0, 8)])
+# Mono and Gecko are not wanted either: their installers would pop up.
+DLL_OVERRIDES = ",".join(["mscoree", "mshtml"] + REDISTRIBUTABLE_DLLS) + "="
+
 failures = []
 
 
@@ -240,7 +254,7 @@ def run(exe, work):
     run_dir = tempfile.mkdtemp(prefix="keldorain-wine-")  # short socket paths
     env = dict(os.environ, WINEPREFIX=os.path.join(work, "prefix"),
                WINEARCH="win64", WINEDEBUG="-all",
-               WINEDLLOVERRIDES="mscoree,mshtml=", LC_ALL="C.UTF-8")
+               WINEDLLOVERRIDES=DLL_OVERRIDES, LC_ALL="C.UTF-8")
     xvfb = start_xvfb(env)
     sink = None
     game = None
