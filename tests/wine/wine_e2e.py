@@ -67,10 +67,10 @@ def wait_for(predicate, timeout, step=0.1):
 
 # ---- X server, keys, screenshots -------------------------------------------
 
-def start_xvfb(env):
+def start_xvfb(env, screen="1920x1080x24"):
     read_end, write_end = os.pipe()
     server = subprocess.Popen(
-        ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1920x1080x24",
+        ["Xvfb", "-displayfd", str(write_end), "-screen", "0", screen,
          "-nolisten", "tcp"], pass_fds=(write_end,),
         stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     os.close(write_end)
