@@ -1,14 +1,16 @@
 #!/usr/bin/python3
 """Quick structural check of "GameResource v1.2/" after regenerating it.
 
-    /usr/bin/python3 tools/check_assets.py [folder]
+    /usr/bin/python3 tools/check_assets.py [content-folder [icon-folder]]
 
 Checks texture sizes and that every rectangle the game draws from has
 visible pixels once the texture's colour key is applied, the places that
 must stay calm behind the banner and the digits, the maps (shape, border,
 start cells, a goal reachable through floor, walks getting longer from
-stage 1 to 6) and the sounds' format and length.  Prints the shortest walk
-of every map.  Exit status 1 if anything is wrong.
+stage 1 to 6), the sounds' format and length, and the program's icons
+(packaging/icons/: every hicolor size, and the .ico holding the same
+pictures).  Prints the shortest walk of every map.  Exit status 1 if
+anything is wrong.
 """
 
 import os
@@ -215,6 +217,33 @@ def check_sounds(folder, rep):
             rep.check(jump < 0.05 * 32768, "title.wav loop seam jumps by %d" % jump)
 
 
+ICON_SIZES = (16, 24, 32, 48, 64, 128, 256)
+
+
+def check_icons(folder, rep):
+    pictures = {}
+    for n in ICON_SIZES:
+        path = os.path.join(folder, "hicolor", "%dx%d" % (n, n), "apps", "keldorain.png")
+        if not rep.check(os.path.isfile(path), "missing icon " + path):
+            continue
+        img = Image.open(path)
+        if not rep.check(img.size == (n, n) and img.mode == "RGBA", "%s is %s %s" % (path, img.size, img.mode)):
+            continue
+        pictures[n] = img
+        # a rounded tile: clear in the corners, solid in the middle
+        rep.check(img.getpixel((0, 0))[3] == 0, "%d px icon has an opaque corner" % n)
+        rep.check(img.getpixel((n // 2, n // 2))[3] == 255, "%d px icon has a see-through middle" % n)
+    path = os.path.join(folder, "keldorain.ico")
+    if not rep.check(os.path.isfile(path), "missing " + path):
+        return
+    ico = Image.open(path)
+    rep.check(ico.ico.sizes() == {(n, n) for n in ICON_SIZES}, "keldorain.ico holds %s" % sorted(ico.ico.sizes()))
+    for n, img in pictures.items():
+        if (n, n) in ico.ico.sizes():
+            same = ico.ico.getimage((n, n)).convert("RGBA").tobytes() == img.tobytes()
+            rep.check(same, "keldorain.ico's %d px picture differs from the PNG" % n)
+
+
 def folder_size(folder):
     return sum(os.path.getsize(os.path.join(d, f)) for d, _, fs in os.walk(folder) for f in fs)
 
@@ -225,6 +254,7 @@ def main(argv):
     check_textures(folder, rep)
     check_maps(folder, rep)
     check_sounds(folder, rep)
+    check_icons(argv[2] if len(argv) > 2 else os.path.join(ROOT, "packaging", "icons"), rep)
     size = folder_size(folder)
     rep.check(size < 5 * 1024 * 1024, "folder is %.1f MB" % (size / 1048576))
     print("folder size %.2f MB" % (size / 1048576))

@@ -1,13 +1,15 @@
 #!/usr/bin/python3
-"""Write the game's whole content folder, "GameResource v1.2/", from code.
+"""Write the game's whole content folder, "GameResource v1.2/", and the
+program's icons (packaging/icons/) from code.
 
-    /usr/bin/python3 tools/make_assets.py [output-folder]
+    /usr/bin/python3 tools/make_assets.py [content-folder [icon-folder]]
 
 The output is the same byte for byte on every run (fixed seeds, no
 timestamps), so the generated files can be committed and checked.
 Needs Debian's python3-pil and fonts-dejavu-core.
 """
 
+import io
 import os
 import sys
 
@@ -15,9 +17,10 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 sys.dont_write_bytecode = True       # leave no __pycache__ in the work tree
 
-from assets import mazes, sounds, textures  # noqa: E402
+from assets import icon, mazes, sounds, textures  # noqa: E402
 
 DEFAULT_OUT = os.path.join(os.path.dirname(HERE), "GameResource v1.2")
+DEFAULT_ICONS = os.path.join(os.path.dirname(HERE), "packaging", "icons")
 
 
 def write(path, data):
@@ -37,7 +40,25 @@ def main(argv):
     for name, data in sounds.build_all().items():
         write(os.path.join(out, "sound", name), data)
     print("wrote", out)
+    write_icons(argv[2] if len(argv) > 2 else DEFAULT_ICONS)
     return 0
+
+
+def png_bytes(image):
+    buf = io.BytesIO()
+    image.save(buf, format="PNG", optimize=False, compress_level=9)
+    return buf.getvalue()
+
+
+def write_icons(out):
+    """The hicolor theme's sizes for the Linux menus, and one .ico holding
+    them all for the Windows program."""
+    images = icon.build_all()
+    pngs = {n: png_bytes(image) for n, image in images.items()}
+    for n, data in pngs.items():
+        write(os.path.join(out, "hicolor", "%dx%d" % (n, n), "apps", "keldorain.png"), data)
+    write(os.path.join(out, "keldorain.ico"), icon.to_ico(images, pngs))
+    print("wrote", out)
 
 
 if __name__ == "__main__":
