@@ -26,7 +26,8 @@ if(KELDORAIN_WINE_TEST AND WINE_PROGRAM AND MINGW_CXX AND XVFB_PROGRAM AND XDOTO
   add_test(NAME windows_build
            COMMAND ${SYSTEM_PYTHON}
                    ${CMAKE_CURRENT_LIST_DIR}/windows_build_check.py
-                   ${WINDOWS_BUILD_DIR})
+                   ${WINDOWS_BUILD_DIR} ${PROJECT_VERSION}
+           WORKING_DIRECTORY ${CMAKE_SOURCE_DIR})
   set_tests_properties(windows_build PROPERTIES LABELS wine TIMEOUT 60)
 
   add_test(NAME wine_end_to_end

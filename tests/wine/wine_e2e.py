@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """The Windows game, end to end, under Wine in a private X server.
 
-Answers the full-screen question with the keyboard, sees the title and the
+Answers the full-screen question with N (a Windows Yes/No box takes Y, N
+and Return, not Escape), checks the window's icon, sees the title and the
 tutorial, walks right and measures how far the field slid, quits with ESC,
 and checks the map trace on standard output and the sound on a PulseAudio
 pipe sink. The title music is made stereo for the run: positional buffers
@@ -83,15 +84,39 @@ WINDOW_LINE = re.compile(
     r'^\s*(0x[0-9a-f]+) "(.*)": \(.*\)\s+(\d+)x(\d+)\+(-?\d+)\+(-?\d+)')
 
 
-def top_windows(env, name):
+def listed_windows(env):
+    """(X id, name, (width, height, x, y)) of each top-level window."""
     tree = subprocess.run(["xwininfo", "-root", "-children"],
                           env=env, capture_output=True, text=True).stdout
     found = []
     for line in tree.splitlines():
         match = WINDOW_LINE.match(line)
-        if match and match.group(2) == name:
-            found.append(tuple(int(v) for v in match.groups()[2:]))
-    return found  # (width, height, x, y) of each
+        if match:
+            found.append((match.group(1), match.group(2),
+                          tuple(int(v) for v in match.groups()[2:])))
+    return found
+
+
+def top_windows(env, name):
+    return [place for _, title, place in listed_windows(env) if title == name]
+
+
+def window_icons(env, place):
+    """The pictures Wine hands the X server as the game window's icon, by
+    size: what a taskbar or window list would show."""
+    for window, title, where in listed_windows(env):
+        if title == "KELDORAIN" and where == place:
+            prop = subprocess.run(
+                ["xprop", "-id", window, "-notype", "32c", "_NET_WM_ICON"],
+                env=env, capture_output=True, text=True).stdout
+            values = [int(v) for v in re.findall(r"\d+", prop.split("=")[-1])]
+            icons = {}
+            while len(values) >= 2:
+                w, h = values[0], values[1]
+                icons[(w, h)] = values[2:2 + w * h]
+                values = values[2 + w * h:]
+            return icons
+    return {}
 
 
 def hold(env, key, seconds):
@@ -283,6 +308,11 @@ def run(exe, work):
               "No gives a window at (50, 50)")
         check(window and window[0][0] >= CLIENT_W and
               window[0][1] >= CLIENT_H, "the window holds 1280 x 720")
+        icon = Image.open("packaging/icons/hicolor/32x32/apps/keldorain.png")
+        argb = [a << 24 | r << 16 | g << 8 | b
+                for r, g, b, a in icon.convert("RGBA").getdata()]
+        check(window and window_icons(env, window[0]).get((32, 32)) == argb,
+              "the window carries the program's own icon")
 
         title = Image.open(os.path.join(CONTENT, "texture", "Title.png"))
         title = title.convert("RGB")
