@@ -63,7 +63,8 @@ clean:
 	rm -rf build build-asan build-fuzz build-leak
 
 # The Windows game, cross-built: build-windows/keldorain.exe, and beside it
-# build-windows/KELDORAIN/, the program with its content, ready to zip.
+# build-windows/KELDORAIN/ (the program with its content) and the same
+# folder zipped, build-windows/KELDORAIN-<version>-windows.zip.
 .PHONY: windows
 windows: setup
 	@cmake -S . -B build-windows -DKELDORAIN_WINDOWS=ON \
