@@ -18,7 +18,7 @@ constexpr int32_t HEIGHT = 240;
 constexpr uint32_t BACKGROUND = 0xFF0000FF;  // blue
 constexpr uint32_t KEY = 0xFFFF00FF;         // magenta: transparent
 constexpr int32_t TILE = 16;  // left half red, right half the key colour
-constexpr int32_t OPAQUE_X = 100, HALF_X = 200, TILE_Y = 100;
+constexpr int32_t OPAQUE_X = 100, HALF_X = 200, TURNED_X = 250, TILE_Y = 100;
 
 int gFailures = 0;
 
@@ -60,8 +60,10 @@ void WriteTile(const char* path) {
     std::fclose(out);
 }
 
-// Pixels inside each half of the opaque and the half-alpha tile, and one of
-// bare background, with the colours they must have.
+// Pixels inside each half of the opaque and the half-alpha tile, on both
+// sides of the opaque tile's edges and of a tile turned half round, and one
+// of bare background, with the colours they must have. Each texel must cover
+// its own pixel: half a pixel off, the edges would blur.
 struct Probe {
     int32_t x, y;
     uint32_t rgb;
@@ -71,6 +73,17 @@ constexpr Probe kProbes[] = {
     {OPAQUE_X + 12, TILE_Y + 8, 0x0000FF},  // keyed: background
     {HALF_X + 3, TILE_Y + 8, 0x80007F},     // red at half over blue
     {HALF_X + 12, TILE_Y + 8, 0x0000FF},    // keyed: background
+    {OPAQUE_X + 7, TILE_Y + 8, 0xFF0000},   // last red column
+    {OPAQUE_X + 8, TILE_Y + 8, 0x0000FF},   // first keyed column
+    {OPAQUE_X + 3, TILE_Y, 0xFF0000},       // top row
+    {OPAQUE_X + 3, TILE_Y - 1, 0x0000FF},   // above it
+    // Turned half round about its top-left corner, placed back on the same
+    // square: the red half is now on the right, drawn through the filter.
+    {TURNED_X + 8, TILE_Y + 8, 0xFF0000},
+    {TURNED_X + 7, TILE_Y + 8, 0x0000FF},
+    {TURNED_X + 15, TILE_Y + 15, 0xFF0000},
+    {TURNED_X + 15, TILE_Y + 16, 0x0000FF},
+    {TURNED_X + 16, TILE_Y, 0x0000FF},
     {20, 20, 0x0000FF},                     // background
 };
 constexpr size_t PROBES = sizeof kProbes / sizeof kProbes[0];
@@ -100,6 +113,12 @@ bool DrawAndRead(plat::Device* device, plat::Sprite* sprite,
     plat::MatrixTranslation(&at, HALF_X, TILE_Y, 0);
     plat::SpriteSetTransform(sprite, at);
     plat::SpriteDraw(sprite, texture, source, centre, 0x80FFFFFF);
+    plat::Matrix turn;
+    plat::MatrixRotationZ(&turn, 3.14159265f);
+    plat::MatrixTranslation(&at, TURNED_X + TILE, TILE_Y + TILE, 0);
+    plat::MatrixMultiply(&at, &turn, &at);
+    plat::SpriteSetTransform(sprite, at);
+    plat::SpriteDraw(sprite, texture, source, centre, 0xFFFFFFFF);
     plat::SpriteEnd(sprite);
     plat::DeviceEndScene(device);
 
@@ -167,7 +186,8 @@ int main() {
     uint32_t before[PROBES] = {};
     Check(DrawAndRead(device, sprite, texture, before) &&
               AllAsExpected(before),
-          "before the reset: opaque tile, half-alpha tile, colour key");
+          "before the reset: opaque tile, half-alpha tile, colour key, "
+          "texel-exact edges, straight and turned");
 
     // Leave states that a reset must not keep, so that only setting them
     // again can bring back the ones the sprites rely on.
