@@ -211,10 +211,15 @@ void SpriteDraw(Sprite* sprite, Texture* texture, const Rect& source,
 
     const bool unturned = m.m[0][0] == 1 && m.m[1][1] == 1 &&
                           m.m[0][1] == 0 && m.m[1][0] == 0;
-    const DrawStates states = {
-        texture->texture, !(alpha == 0xFF && texture->opaque),
-        unturned && area.scale == 1 && Whole(corners[0].x) &&
-            Whole(corners[0].y)};
+    const bool nearest = unturned && area.scale == 1 &&
+                         Whole(corners[0].x) && Whole(corners[0].y);
+    // The filter reaches past the drawn texels only when they do not land
+    // one to one, and then the transparent margin beside the picture counts.
+    const bool noMargin = texture->imageWidth == texture->width &&
+                          texture->imageHeight == texture->height;
+    const bool opaque =
+        alpha == 0xFF && texture->imageOpaque && (nearest || noMargin);
+    const DrawStates states = {texture->texture, !opaque, nearest};
     if (!sprite->run.empty() &&
         (states != sprite->runStates ||
          sprite->run.size() + VERTICES_PER_QUAD > MAX_RUN_VERTICES)) {

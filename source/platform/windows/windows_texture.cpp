@@ -79,7 +79,7 @@ bool DecodePicture(const char* path, Picture* out) {
 }
 
 // Copies the picture to the texture's top-left, keyed, and clears the rest
-// to transparent black; tells whether every texel came out fully opaque.
+// to transparent black; notes whether the picture came out fully opaque.
 bool FillTexture(plat::Texture& texture, const Picture& picture,
                  uint32_t colourKey) {
     D3DLOCKED_RECT locked = {};
@@ -88,8 +88,7 @@ bool FillTexture(plat::Texture& texture, const Picture& picture,
     }
     texture.imageWidth = std::min(texture.width, picture.width);
     texture.imageHeight = std::min(texture.height, picture.height);
-    texture.opaque = texture.imageWidth == texture.width &&
-                     texture.imageHeight == texture.height;
+    texture.imageOpaque = true;
     for (int32_t y = 0; y < texture.height; ++y) {
         auto* row = reinterpret_cast<uint32_t*>(
             static_cast<uint8_t*>(locked.pBits) + y * locked.Pitch);
@@ -98,8 +97,9 @@ bool FillTexture(plat::Texture& texture, const Picture& picture,
         const uint32_t* from = &picture.argb[size_t(y) * picture.width];
         std::copy(from, from + texture.imageWidth, row);
         plat::ClearKeyedTexels(row, texture.imageWidth, colourKey);
-        for (int32_t x = 0; x < texture.imageWidth && texture.opaque; ++x) {
-            texture.opaque = (row[x] >> 24) == 0xFF;
+        for (int32_t x = 0; x < texture.imageWidth && texture.imageOpaque;
+             ++x) {
+            texture.imageOpaque = (row[x] >> 24) == 0xFF;
         }
     }
     texture.texture->UnlockRect(0);

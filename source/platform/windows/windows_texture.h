@@ -11,7 +11,7 @@ struct Texture {
     IDirect3DTexture9* texture;
     int32_t width, height;            // of the texture
     int32_t imageWidth, imageHeight;  // of the picture on it, top-left
-    bool opaque;  // every texel fully opaque: no blending needed
+    bool imageOpaque;  // every texel of the picture fully opaque
 };
 
 }  // namespace plat
