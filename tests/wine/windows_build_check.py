@@ -14,6 +14,9 @@ import subprocess
 import sys
 import zipfile
 
+import wine_e2e
+from wine_e2e import CONTENT, check
+
 # Part of every Windows 10/11 (lower case, as the loader compares them).
 SYSTEM_DLLS = {
     "kernel32.dll", "user32.dll", "gdi32.dll", "advapi32.dll",
@@ -21,20 +24,9 @@ SYSTEM_DLLS = {
     "dsound.dll", "winmm.dll", "windowscodecs.dll",
 }
 
-CONTENT = "GameResource v1.2"
 ICON = "packaging/icons/keldorain.ico"
 RT_ICON, RT_VERSION = 3, 16
 VERSION_SIGNATURE = struct.pack("<I", 0xFEEF04BD)
-
-failures = []
-
-
-def check(condition, what):
-    print(("ok   " if condition else "FAIL ") + what, flush=True)
-    if not condition:
-        failures.append(what)
-    return condition
-
 
 def imported_dlls(exe):
     dump = subprocess.run(["x86_64-w64-mingw32-objdump", "-p", exe],
@@ -122,7 +114,7 @@ def main():
              " ".join(sorted(imports - SYSTEM_DLLS)) or "none"))
     check_resources(exe, version)
     check_zip(build, version)
-    return 1 if failures else 0
+    return 1 if wine_e2e.failures else 0
 
 
 if __name__ == "__main__":

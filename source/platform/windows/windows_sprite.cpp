@@ -9,6 +9,7 @@
 #include "platform/portable/texels.h"
 #include "platform/pvideo.h"
 #include "windows_backend.h"
+#include "windows_states.h"
 #include "windows_texture.h"
 
 namespace {
@@ -59,14 +60,8 @@ struct Sprite {
 
 namespace {
 
-struct RenderState {
-    D3DRENDERSTATETYPE state;
-    DWORD value;
-};
-struct StageState {
-    D3DTEXTURESTAGESTATETYPE state;
-    DWORD value;
-};
+using winplat::RenderState;
+using winplat::StageState;
 
 // Everything the batch relies on, set at each Begin: the draw order is the
 // only depth, and a texel's colour and alpha are multiplied by the draw's.

@@ -8,6 +8,7 @@
 
 #include "platform/pvideo.h"
 #include "windows_backend.h"
+#include "windows_states.h"
 #include "windows_pacer.h"
 
 namespace plat {
@@ -41,18 +42,9 @@ constexpr DeviceAttempt kDeviceAttempts[] = {
     {D3DDEVTYPE_REF, D3DCREATE_SOFTWARE_VERTEXPROCESSING},
 };
 
-struct RenderState {
-    D3DRENDERSTATETYPE state;
-    DWORD value;
-};
-struct StageState {
-    D3DTEXTURESTAGESTATETYPE state;
-    DWORD value;
-};
-struct SamplerState {
-    D3DSAMPLERSTATETYPE state;
-    DWORD value;
-};
+using winplat::RenderState;
+using winplat::SamplerState;
+using winplat::StageState;
 
 // The states the sprites rely on, set in this order.
 constexpr RenderState kBlendStates[] = {
