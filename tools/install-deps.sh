@@ -19,8 +19,9 @@ packages=(
   # core X fonts for the Japanese start-up question
   xfonts-kaname xfonts-shinonome xfonts-intl-japanese
   xfonts-intl-japanese-big locales
-  # the Windows game, cross-built and run under Wine with a sound server
-  mingw-w64 g++-mingw-w64-x86-64 wine wine64 pulseaudio
+  # the Windows game, cross-built and run under Wine with a sound server;
+  # icoutils' wrestool reads the program's icon and version back
+  mingw-w64 g++-mingw-w64-x86-64 wine wine64 pulseaudio icoutils
   # fuzzing (make fuzz) and the leak run (make leakcheck)
   clang-14 libclang-rt-14-dev valgrind
   # content generator

@@ -8,8 +8,8 @@
 
 #include "platform/pvideo.h"
 #include "windows_backend.h"
-#include "windows_states.h"
 #include "windows_pacer.h"
+#include "windows_states.h"
 
 namespace plat {
 
