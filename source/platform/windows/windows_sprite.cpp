@@ -26,9 +26,11 @@ constexpr size_t VERTICES_PER_QUAD = 6;  // two triangles
 // A run longer than this is sent in parts; the order stays the same.
 constexpr size_t MAX_RUN_VERTICES = 1024 * VERTICES_PER_QUAD;
 
-// What may change from one draw to the next. Blending is off for an opaque
-// texture at full alpha, and sampling is by the nearest texel when texels
-// land on pixels one to one: both give the same picture for less work.
+// What may change from one draw to the next. Sampling is by the nearest
+// texel when texels land on pixels one to one, and blending is off when
+// nothing beneath could show through (full alpha, an opaque picture, no
+// filtering in of its transparent margin): both give the same picture for
+// less work.
 struct DrawStates {
     IDirect3DTexture9* texture;
     bool blend;
