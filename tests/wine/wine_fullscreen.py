@@ -62,15 +62,25 @@ def play_full_screen(exe, work, size, picture):
         check(shown, "%s: Yes shows the title scaled to %dx%d at (%d, %d) "
               "(mean difference %.1f)" % (name, right - left, bottom - top,
                                           left, top, difference))
-        bars = [shot.crop((0, 0, width, top)) if top else None,
-                shot.crop((0, bottom, width, height)) if bottom < height
-                else None,
-                shot.crop((0, 0, left, height)) if left else None,
-                shot.crop((right, 0, width, height)) if right < width
-                else None]
-        check(all(bar is None or black(bar) for bar in bars),
-              "%s: the bars around the picture are black" % name)
         check(not top_windows(env, "ERROR"), "%s: no ERROR box" % name)
+
+        def bars_black(shot):
+            bars = [(0, 0, width, top), (0, bottom, width, height),
+                    (0, 0, left, height), (right, 0, width, height)]
+            return all(black(shot.crop(bar)) for bar in bars
+                       if bar[2] > bar[0] and bar[3] > bar[1])
+
+        check(bars_black(shot), "%s: the bars around the title are black"
+              % name)
+        # The field reaches past the picture's edges: none of it may show.
+        hold(env, "Return", 0.3)
+        field = wait_for(lambda: (lambda s: s if mean_difference(
+            s.crop(picture), title) > 20 else None)(
+                screenshot(env, work, "fullscreen-field-" + name)), 15)
+        time.sleep(3)  # the fade in over, the field at full strength
+        field = screenshot(env, work, "fullscreen-field-" + name)
+        check(field and bars_black(field),
+              "%s: the bars stay black around the tutorial's field" % name)
 
         hold(env, "Escape", 0.2)
         try:
