@@ -5,14 +5,20 @@ JOBS ?= $(shell nproc)
 # CI treats warnings as errors.
 WERROR := $(if $(CI),ON,OFF)
 
-.PHONY: all setup configure build run test asan soak fuzz leakcheck assets screenshots clean
+.PHONY: all setup setup-play configure build run test asan soak fuzz leakcheck assets screenshots clean
 
 all: build
 
-setup:
-	@bash tools/install-deps.sh
+# Playing needs only the play purpose; the tests need everything else too
+# (but the browser game's tools, which its own commands install).
+TEST_PURPOSES := play package test bench windows fuzz assets
+setup-play:
+	@bash tools/install-deps.sh play
 
-configure: setup
+setup:
+	@bash tools/install-deps.sh $(TEST_PURPOSES)
+
+configure: setup-play
 	@cmake --preset $(PRESET) -DKELDORAIN_WERROR=$(WERROR) >/dev/null
 
 build: configure
@@ -23,7 +29,7 @@ run: build
 
 # The tests twice: as built, then under the address and undefined-behaviour
 # sanitizers, where any finding fails the run.
-test: build asan
+test: setup build asan
 	ctest --preset $(PRESET) -j $(JOBS)
 	ctest --preset asan -j $(JOBS)
 
@@ -33,7 +39,7 @@ asan: setup
 
 # Ten million updates (about 46 hours of play) on the fake platform.
 SOAK_UPDATES ?= 10000000
-soak: build
+soak: setup build
 	./build/tests/keldorain_soak $(SOAK_UPDATES)
 
 # Each loader's fuzz target for FUZZ_SECONDS; inputs that break one are kept
@@ -51,22 +57,33 @@ LEAK_SECONDS ?= 180
 leakcheck: setup
 	@bash tests/leak/leakcheck.sh $(LEAK_SECONDS)
 
-assets: setup
+assets:
+	@bash tools/install-deps.sh assets
 	/usr/bin/python3 tools/make_assets.py
 	/usr/bin/python3 tools/check_assets.py
 
 # A picture of every scene of the real game, in build/screenshots/.
-screenshots: build
+screenshots: setup build
 	tools/screenshots.sh
 
 clean:
-	rm -rf build build-asan build-fuzz build-leak
+	rm -rf build build-asan build-fuzz build-leak build-package
+
+# The Debian package, build/keldorain_<version>_amd64.deb: a release build
+# for the /usr prefix, packed by CPack.
+.PHONY: package
+package: setup-play
+	@bash tools/install-deps.sh package
+	@cmake --preset package -DKELDORAIN_WERROR=$(WERROR) >/dev/null
+	@cmake --build --preset package -j $(JOBS)
+	@cd build-package && cpack -D CPACK_OUTPUT_FILE_PREFIX=$(CURDIR)/build
 
 # The Windows game, cross-built: build-windows/keldorain.exe, and beside it
 # build-windows/KELDORAIN/ (the program with its content) and the same
 # folder zipped, build-windows/KELDORAIN-<version>-windows.zip.
 .PHONY: windows
-windows: setup
+windows:
+	@bash tools/install-deps.sh play windows
 	@cmake -S . -B build-windows -DKELDORAIN_WINDOWS=ON \
 	  -DCMAKE_TOOLCHAIN_FILE=tools/mingw-toolchain.cmake \
 	  -DCMAKE_BUILD_TYPE=Release -DKELDORAIN_WERROR=$(WERROR) >/dev/null
@@ -75,6 +92,6 @@ windows: setup
 # Benchmarks (not part of the tests): the logic on the fake, the whole frame,
 # pacing, start-up and memory in a real window under Xvfb. About 2 minutes.
 .PHONY: bench
-bench: configure
+bench: setup configure
 	@cmake --build --preset $(PRESET) -j $(JOBS) --target bench_programs
 	@bash bench/run_bench.sh build

@@ -1,6 +1,7 @@
 #include "cgameframe.h"
 
 #include "colour.h"
+#include "contentroot.h"
 #include "owned.h"
 #include "screensprite.h"
 #include "platform/pinput.h"
@@ -16,8 +17,8 @@ constexpr int32_t kFadeOutTarget[] = {
     SCENE_SELECT,  // from SCENE_RESULT
 };
 
-// One texture of the game: where it comes from, at what size and key, who
-// owns it and who else draws it.
+// One texture of the game: where it comes from (under the content root), at
+// what size and key, who owns it and who else draws it.
 struct TextureRow {
     const char* path;
     int32_t width;
@@ -31,37 +32,37 @@ constexpr int32_t FILE_SIZE = plat::TEXTURE_SIZE_OF_FILE;
 
 // In load order. The first row is loaded before the sounds, the rest after.
 const TextureRow kTextureTable[] = {
-    {"GameResource v1.2/texture/Title.png", 1280, 720, 0x00FFFFFF,
+    {"texture/Title.png", 1280, 720, 0x00FFFFFF,
      [](CGameFrame& f) { return &f.mTitle.mpBackTexture; }, nullptr},
-    {"GameResource v1.2/texture/pTex.png", 64, 192, 0x00FFFFFF,
+    {"texture/pTex.png", 64, 192, 0x00FFFFFF,
      [](CGameFrame& f) { return &f.mPlayer.mpTexture; }, nullptr},
-    {"GameResource v1.2/texture/mapchip.png", FILE_SIZE, FILE_SIZE, 0xFFFFFFFF,
+    {"texture/mapchip.png", FILE_SIZE, FILE_SIZE, 0xFFFFFFFF,
      [](CGameFrame& f) { return &f.mStage.mpMapChip; }, nullptr},
-    {"GameResource v1.2/texture/stamp.png", FILE_SIZE, FILE_SIZE, 0x00FFFFFF,
+    {"texture/stamp.png", FILE_SIZE, FILE_SIZE, 0x00FFFFFF,
      [](CGameFrame& f) { return &f.mPlayer.mpFootprintTexture; }, nullptr},
-    {"GameResource v1.2/texture/field2.png", FILE_SIZE, FILE_SIZE, 0,
+    {"texture/field2.png", FILE_SIZE, FILE_SIZE, 0,
      [](CGameFrame& f) { return &f.mStage.mpField2; }, nullptr},
-    {"GameResource v1.2/texture/banner.png", FILE_SIZE, FILE_SIZE, 0,
+    {"texture/banner.png", FILE_SIZE, FILE_SIZE, 0,
      [](CGameFrame& f) { return &f.mTitle.mpBannerTexture; },
      [](CGameFrame& f) { return &f.mResult.mpBannerTexture; }},
-    {"GameResource v1.2/texture/Fade.png", FILE_SIZE, FILE_SIZE, 0,
+    {"texture/Fade.png", FILE_SIZE, FILE_SIZE, 0,
      [](CGameFrame& f) { return &f.mpFadeTexture; }, nullptr},
-    {"GameResource v1.2/texture/stageSelect.png", FILE_SIZE, FILE_SIZE, 0,
+    {"texture/stageSelect.png", FILE_SIZE, FILE_SIZE, 0,
      [](CGameFrame& f) { return &f.mStageSelect.mpBackTexture; }, nullptr},
-    {"GameResource v1.2/texture/No.png", FILE_SIZE, FILE_SIZE, 0,
+    {"texture/No.png", FILE_SIZE, FILE_SIZE, 0,
      [](CGameFrame& f) { return &f.mStageSelect.mpNumberTexture; }, nullptr},
-    {"GameResource v1.2/texture/RightKey.png", FILE_SIZE, FILE_SIZE, 0xFF000000,
+    {"texture/RightKey.png", FILE_SIZE, FILE_SIZE, 0xFF000000,
      [](CGameFrame& f) { return &f.mStage.mpRightKey; }, nullptr},
-    {"GameResource v1.2/texture/LeftKey.png", FILE_SIZE, FILE_SIZE, 0xFF000000,
+    {"texture/LeftKey.png", FILE_SIZE, FILE_SIZE, 0xFF000000,
      [](CGameFrame& f) { return &f.mStage.mpLeftKey; }, nullptr},
-    {"GameResource v1.2/texture/UpKey.png", FILE_SIZE, FILE_SIZE, 0xFF000000,
+    {"texture/UpKey.png", FILE_SIZE, FILE_SIZE, 0xFF000000,
      [](CGameFrame& f) { return &f.mStage.mpUpKey; }, nullptr},
-    {"GameResource v1.2/texture/DownKey.png", FILE_SIZE, FILE_SIZE, 0xFF000000,
+    {"texture/DownKey.png", FILE_SIZE, FILE_SIZE, 0xFF000000,
      [](CGameFrame& f) { return &f.mStage.mpDownKey; }, nullptr},
-    {"GameResource v1.2/texture/time.png", FILE_SIZE, FILE_SIZE, 0x00FFFFFF,
+    {"texture/time.png", FILE_SIZE, FILE_SIZE, 0x00FFFFFF,
      [](CGameFrame& f) { return &f.mTimer.mpTexture; },
      [](CGameFrame& f) { return &f.mResult.mpDigitTexture; }},
-    {"GameResource v1.2/texture/result.png", FILE_SIZE, FILE_SIZE, 0,
+    {"texture/result.png", FILE_SIZE, FILE_SIZE, 0,
      [](CGameFrame& f) { return &f.mResult.mpBackTexture; }, nullptr},
 };
 
@@ -93,8 +94,9 @@ void CGameFrame::LoadTextures() {
     mScene = SCENE_TITLE;
 
     auto load = [this](const TextureRow& row) {
-        plat::Texture* texture = plat::LoadTexture(
-            mpDevice, row.path, row.width, row.height, row.colourKey);
+        plat::Texture* texture =
+            plat::LoadTexture(mpDevice, ContentPath(row.path).c_str(),
+                              row.width, row.height, row.colourKey);
         if (texture == nullptr) return;
         *row.owner(*this) = texture;
         if (row.borrower != nullptr) *row.borrower(*this) = texture;

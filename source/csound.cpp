@@ -1,10 +1,11 @@
 #include "csound.h"
 
+#include "contentroot.h"
 #include "cwavreader.h"
 
 namespace {
 
-// In load order. Each load fills one playback slot and one 3D slot; the
+// In load order, paths under the content root. Each load fills one playback slot and one 3D slot; the
 // second footstep load takes over mpFootStep, so footStep.wav stays unheard.
 struct SoundRow {
     plat::SoundBuffer* CSound::*buffer;
@@ -12,17 +13,17 @@ struct SoundRow {
     const char* path;
 };
 const SoundRow kSoundTable[] = {
-    {&CSound::mpTitle, &CSound::mpTitle3D, "GameResource v1.2/sound/title.wav"},
+    {&CSound::mpTitle, &CSound::mpTitle3D, "sound/title.wav"},
     {&CSound::mpFootStep, &CSound::mpFootStep3D,
-     "GameResource v1.2/sound/footStep.wav"},
+     "sound/footStep.wav"},
     {&CSound::mpFootStep, &CSound::mpFootStep2_3D,
-     "GameResource v1.2/sound/footStep2.wav"},
+     "sound/footStep2.wav"},
     {&CSound::mpOpenDoor, &CSound::mpOpenDoor3D,
-     "GameResource v1.2/sound/openDoor.wav"},
+     "sound/openDoor.wav"},
     {&CSound::mpCloseDoor, &CSound::mpCloseDoor3D,
-     "GameResource v1.2/sound/closeDoor.wav"},
+     "sound/closeDoor.wav"},
     {&CSound::mpDoanobu, &CSound::mpDoanobu3D,
-     "GameResource v1.2/sound/doanobu.wav"},
+     "sound/doanobu.wav"},
 };
 
 // The device mixes to 44.1 kHz, 16-bit stereo.
@@ -38,7 +39,8 @@ void CSound::Init(plat::Window* window) {
     plat::SoundSetOutputFormat(mpPrimary, kOutputFormat);
     plat::SoundInitComponents();
     for (const SoundRow& row : kSoundTable) {
-        LoadWave(&(this->*row.buffer), &(this->*row.control), row.path);
+        LoadWave(&(this->*row.buffer), &(this->*row.control),
+                 ContentPath(row.path).c_str());
         plat::Sound3DDisable(this->*row.control);
     }
 }

@@ -4,20 +4,22 @@
 
 #include "cgameframe.h"
 #include "colour.h"
+#include "contentroot.h"
 #include "owned.h"
 #include "platform/psystem.h"
 #include "screensprite.h"
 
 namespace {
 
-// A map file under the name it has on Linux and under the code page 932
-// bytes it keeps when the folder comes straight from a Windows archive.
+// A map file under the content root, by the name it has on Linux and by the
+// code page 932 bytes it keeps when the folder comes straight from a Windows
+// archive.
 struct MapFile {
     const char* utf8;
     const char* cp932;
 };
 
-#define MAP_DIR "GameResource v1.2/Map/"
+#define MAP_DIR "Map/"
 #define CP932_STAGE "\x83\x58\x83\x65\x81\x5b\x83\x57"  // ステージ
 
 // By stage number. The digits are the full-width ones.
@@ -41,8 +43,9 @@ constexpr int MAP_END_OF_DATA = 0x1A;  // Ctrl-Z, as a text-mode read sees it
 constexpr int MAP_DIGIT_ZERO = '0';
 
 std::FILE* OpenMap(const MapFile& map) {
-    std::FILE* file = plat::OpenFileForReading(map.utf8);
-    if (file == nullptr) file = std::fopen(map.cp932, "rb");
+    std::FILE* file = plat::OpenFileForReading(ContentPath(map.utf8).c_str());
+    if (file == nullptr)
+        file = plat::OpenFileForReading(ContentPath(map.cp932).c_str());
     return file;
 }
 

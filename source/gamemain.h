@@ -4,8 +4,8 @@
 
 class CGameFrame;
 
-// Returns the exit status: the quit request's code, or non-zero when no
-// device could be made.
+// Returns the exit status: the quit request's code, or non-zero when the
+// content folder is nowhere or no device could be made.
 int GameMain();
 
 // One pass of the loop when no message waits: clear, update, draw, present.

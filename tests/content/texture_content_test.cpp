@@ -1,11 +1,15 @@
 // The shipped textures, loaded by the game's own texture loading through the
 // SDL backend and drawn onto an off-screen picture: each has the size the
 // game asks for, and every source rectangle the game draws from shows
-// something.
+// something. What is no usable picture is refused.
 #include <gtest/gtest.h>
 
 #include <SDL.h>
+#include <SDL_image.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -155,4 +159,43 @@ TEST_F(OffscreenGame, ColourKeysClearWhatTheyShould) {
     SDL_FillRect(picture, nullptr, white);
     EXPECT_EQ(VisiblePixels(game->mpFadeTexture, {0, 0, 1280, 720}, white),
               1280 * 720);
+}
+
+// Only regular files are read, and only PNGs that declare at most 4096 on
+// a side: anything else is simply absent, at once.
+TEST_F(OffscreenGame, WhatIsNoPictureOfAUsableSizeIsNotLoaded) {
+    char dir[] = "/tmp/keldorain-textures-XXXXXX";
+    ASSERT_NE(mkdtemp(dir), nullptr);
+    const std::string folder = dir;
+    auto png = [&](const char* name, int width, int height) {
+        SDL_Surface* image = SDL_CreateRGBSurfaceWithFormat(
+            0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
+        const std::string path = folder + "/" + name;
+        EXPECT_EQ(IMG_SavePNG(image, path.c_str()), 0);
+        SDL_FreeSurface(image);
+        return path;
+    };
+    const std::string pipe = folder + "/pipe.png";
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0644), 0);
+    const struct {
+        std::string path;
+        bool loads;
+    } cases[] = {
+        {png("widest.png", 4096, 1), true},
+        {png("tallest.png", 1, 4096), true},
+        {png("too-wide.png", 4097, 1), false},
+        {png("too-tall.png", 1, 4097), false},
+        {pipe, false},
+        {folder, false},
+    };
+    alarm(30);  // a pipe that held the load up would hang here for good
+    for (const auto& c : cases) {
+        plat::Texture* texture =
+            plat::LoadTexture(&device, c.path.c_str(), plat::TEXTURE_SIZE_OF_FILE,
+                              plat::TEXTURE_SIZE_OF_FILE, 0);
+        EXPECT_EQ(texture != nullptr, c.loads) << c.path;
+        plat::ReleaseTexture(texture);
+    }
+    alarm(0);
+    std::filesystem::remove_all(folder);
 }

@@ -148,12 +148,18 @@ GAME_ORIGIN_Y=0
 start_game() {
     mkdir -p "$E2E_WORK/run"
     ln -s "$2" "$E2E_WORK/run/GameResource v1.2"
+    start_game_in "$E2E_WORK/run" "$1"
+}
+
+# start_game_in <working directory> <program>: the same, in a directory
+# that may hold no content at all.
+start_game_in() {
     (
         # The plain C locale: the question must still show its Japanese.
-        cd "$E2E_WORK/run" &&
+        cd "$1" &&
             exec env -u LC_ALL LANG=C SDL_AUDIODRIVER="${E2E_AUDIO_DRIVER:-disk}" \
                 SDL_DISKAUDIOFILE="$E2E_WORK/audio.raw" \
-                "$1" >"$E2E_WORK/game.out" 2>"$E2E_WORK/game.err"
+                "$2" >"$E2E_WORK/game.out" 2>"$E2E_WORK/game.err"
     ) &
     GAME_PID=$!
     E2E_PIDS+=("$GAME_PID")
@@ -258,4 +264,20 @@ field_moved_walking() {
     game_crop "$1" 1280 440 0 80 field-before
     game_crop walked 1280 440 0 80 field-after
     differing_pixels "$E2E_WORK/field-before.png" "$E2E_WORK/field-after.png" 3%
+}
+
+# title_differences <content folder>: shoots "title" and prints how many
+# pixels of the window's top differ from the title picture's texels.
+title_differences() {
+    shot title
+    game_crop title 1280 590 0 0 title-top
+    crop "$1/texture/Title.png" 1280 590 0 0 "$E2E_WORK/expected-top.png"
+    differing_pixels "$E2E_WORK/expected-top.png" "$E2E_WORK/title-top.png" 1%
+}
+
+# ESC, then the game must end with status 0.
+quit_with_escape() {
+    hold_key Escape 0.2
+    check "ESC ends the game" wait_for 10 game_ended
+    check "with status 0" at_most "$(game_status)" 0
 }

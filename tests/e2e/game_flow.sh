@@ -15,15 +15,11 @@ check "No gives a 1280 x 720 window with its corner at (50, 50)" \
 
 # ---- title ----
 wait_for 10 shows_something 640 300 200 100 || e2e_fail "the title showed up"
-shot title
-game_crop title 1280 590 0 0 title-top
+check "the title picture fills the window, texel for texel" \
+    at_most "$(title_differences "$content")" 0
 game_crop title 490 64 395 600 title-banner
-crop "$content/texture/Title.png" 1280 590 0 0 "$E2E_WORK/expected-top.png"
 crop "$content/texture/Title.png" 490 64 395 600 \
     "$E2E_WORK/expected-bare-banner.png"
-check "the title picture fills the window, texel for texel" \
-    at_most "$(differing_pixels "$E2E_WORK/expected-top.png" \
-        "$E2E_WORK/title-top.png" 1%)" 0
 check "the banner lies over the title at (395, 600)" \
     at_least "$(differing_pixels "$E2E_WORK/expected-bare-banner.png" \
         "$E2E_WORK/title-banner.png" 3%)" 3000

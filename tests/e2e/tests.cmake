@@ -49,11 +49,27 @@ if(TARGET keldorain)
   add_test(NAME e2e_no_display
            COMMAND bash ${E2E}/no_display.sh $<TARGET_FILE:keldorain>)
 
+  add_test(NAME e2e_content_places
+           COMMAND bash ${E2E}/content_places.sh $<TARGET_FILE:keldorain>
+                   ${CMAKE_BINARY_DIR} ${CMAKE_SOURCE_DIR}
+                   ${CMAKE_INSTALL_FULL_DATADIR}/keldorain)
+  set_tests_properties(e2e_content_places PROPERTIES SKIP_RETURN_CODE 77)
+  add_test(NAME e2e_standard_streams
+           COMMAND bash ${E2E}/standard_streams.sh $<TARGET_FILE:keldorain>
+                   ${CMAKE_SOURCE_DIR})
+  add_test(NAME e2e_small_screen
+           COMMAND bash ${E2E}/small_screen.sh $<TARGET_FILE:keldorain>
+                   ${CMAKE_SOURCE_DIR})
+  add_test(NAME e2e_fifo_map
+           COMMAND bash ${E2E}/fifo_map.sh $<TARGET_FILE:keldorain>
+                   ${CMAKE_SOURCE_DIR})
+
   # Timing-sensitive: one X server and one game at a time.
   set_tests_properties(e2e_game_flow e2e_game_flow_software_renderer
                        e2e_window_close e2e_fullscreen e2e_pixel_exact
                        e2e_pixel_close_software_renderer e2e_no_display
-                       e2e_audio_lost
+                       e2e_audio_lost e2e_content_places e2e_standard_streams
+                       e2e_small_screen e2e_fifo_map
                        PROPERTIES LABELS e2e RESOURCE_LOCK x_display
                        TIMEOUT 120)
 endif()

@@ -1,9 +1,10 @@
 // A player's machine at its worst: the content folder missing, or any one
-// of its files missing, empty, cut short or replaced by garbage; no sound
-// device. The game starts, runs the scenes on the keys, and what is missing
+// of its files missing, empty, cut short, replaced by garbage, by a pipe
+// nobody writes to or by a folder; no sound device. The game starts, runs the scenes on the keys, and what is missing
 // is neither drawn nor heard.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -118,8 +119,16 @@ TEST(NoSoundDevice, TheGamePlaysOnSilently) {
 
 // ---- one file of the folder broken ----
 
-enum Fault { FAULT_MISSING, FAULT_EMPTY, FAULT_TRUNCATED, FAULT_GARBAGE };
-const char* const kFaultNames[] = {"Missing", "Empty", "Truncated", "Garbage"};
+enum Fault {
+    FAULT_MISSING,
+    FAULT_EMPTY,
+    FAULT_TRUNCATED,
+    FAULT_GARBAGE,
+    FAULT_PIPE,
+    FAULT_FOLDER,
+};
+const char* const kFaultNames[] = {"Missing", "Empty", "Truncated",
+                                   "Garbage", "Pipe",  "Folder"};
 
 struct BrokenFile {
     std::string file;  // under the content folder
@@ -132,6 +141,14 @@ void Break(const fs::path& path, Fault fault) {
     const fs::path real = fs::read_symlink(path);
     fs::remove(path);
     if (fault == FAULT_MISSING) return;
+    if (fault == FAULT_PIPE) {
+        ASSERT_EQ(mkfifo(path.c_str(), 0644), 0);
+        return;
+    }
+    if (fault == FAULT_FOLDER) {
+        fs::create_directory(path);
+        return;
+    }
     std::ifstream in(real, std::ios::binary);
     std::string bytes((std::istreambuf_iterator<char>(in)),
                       std::istreambuf_iterator<char>());
@@ -167,7 +184,7 @@ std::vector<BrokenFile> AllBrokenFiles() {
     std::vector<BrokenFile> cases;
     for (BrokenFile file : files)
         for (Fault fault : {FAULT_MISSING, FAULT_EMPTY, FAULT_TRUNCATED,
-                            FAULT_GARBAGE}) {
+                            FAULT_GARBAGE, FAULT_PIPE, FAULT_FOLDER}) {
             file.fault = fault;
             cases.push_back(file);
         }
@@ -183,8 +200,11 @@ TEST_P(OneBrokenFile, TheGameStillRunsAndLeavesOutWhatIsBroken) {
     Break(fs::path(kContent) / broken.file, broken.fault);
 
     QuietStdout noTrace;
+    // A pipe that held up a load would hang here for good: end the run.
+    alarm(60);
     ScriptedGame run;
     const Scenes seen = PlayRound(run, broken.stage);
+    alarm(0);
     EXPECT_EQ(seen.visited, kRoundScenes);
     EXPECT_GT(seen.draws, 0);
 

@@ -56,4 +56,12 @@ if(KELDORAIN_WINE_TEST AND WINE_PROGRAM AND MINGW_CXX AND XVFB_PROGRAM AND XDOTO
   # All share the one Wine prefix, made by whichever runs first.
   set_tests_properties(wine_device_reset PROPERTIES LABELS wine TIMEOUT 60
                        RESOURCE_LOCK wine_prefix)
+
+  add_test(NAME wine_content_places
+           COMMAND ${SYSTEM_PYTHON}
+                   ${CMAKE_CURRENT_LIST_DIR}/wine_content_places.py
+                   ${WINDOWS_BUILD_DIR}/keldorain.exe ${CMAKE_BINARY_DIR}/wine
+           WORKING_DIRECTORY ${CMAKE_SOURCE_DIR})
+  set_tests_properties(wine_content_places PROPERTIES LABELS wine TIMEOUT 120
+                       RESOURCE_LOCK wine_prefix)
 endif()

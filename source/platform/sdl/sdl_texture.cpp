@@ -2,10 +2,12 @@
 #include <SDL_image.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <vector>
 
 #include "platform/portable/texels.h"
+#include "platform/psystem.h"
 #include "platform/pvideo.h"
 #include "sdl_backend.h"
 
@@ -16,11 +18,10 @@ namespace {
 // renderer takes the byte order PNG files decode to, which spares a
 // converted copy of every picture at start-up; the software renderer
 // blends ARGB far faster than anything else, so it gets that.
-// The game's pictures are PNG files, the largest (the field) 4096 pixels on a
-// side. A replaced file that declares a larger picture is refused before
-// the decoder allocates for it: the declared size alone could ask for
-// gigabytes.
-constexpr uint32_t TEXTURE_MAX_SIDE = 8192;
+// The game's pictures are PNG files, the largest 1280 x 720. A replaced file
+// that declares more than 4096 on a side is refused before the decoder
+// allocates for it: the declared size alone could ask for gigabytes.
+constexpr uint32_t TEXTURE_MAX_SIDE = 4096;
 constexpr uint8_t kPngSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
 // Signature, then the IHDR chunk: length, type, width, height (big-endian).
 constexpr size_t PNG_HEAD_BYTES = 24;
@@ -44,8 +45,14 @@ bool IsPngOfUsableSize(SDL_RWops* file) {
 }
 
 SDL_Surface* LoadDrawable(const char* path, bool argbOnly) {
-    SDL_RWops* stream = SDL_RWFromFile(path, "rb");
-    if (stream == nullptr) return nullptr;
+    // Regular files only: a pipe in a picture's place would hold up the game.
+    std::FILE* opened = OpenFileForReading(path);
+    if (opened == nullptr) return nullptr;
+    SDL_RWops* stream = SDL_RWFromFP(opened, SDL_TRUE);
+    if (stream == nullptr) {
+        std::fclose(opened);
+        return nullptr;
+    }
     SDL_Surface* file = IsPngOfUsableSize(stream)
                             ? IMG_LoadTyped_RW(stream, 0, "PNG")
                             : nullptr;

@@ -1,6 +1,7 @@
 // The game window and the two boxes, on SDL's video subsystem.
 #include <langinfo.h>
 
+#include <algorithm>
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
@@ -27,20 +28,22 @@ Window gWindow;
     std::exit(EXIT_NO_DISPLAY);
 }
 
-// The boxes need the video subsystem too, and without a display nothing of
-// the game can be shown: say so once and end.
-void OpenVideoOrEnd() {
+// The window and the boxes need the video subsystem; null once it is open
+// (on a display that shows something), else why it cannot be.
+const char* OpenVideo() {
+    static bool open = false;
+    if (open) return nullptr;
     const bool driverNamed = SDL_getenv("SDL_VIDEODRIVER") != nullptr;
     const bool wayland = SDL_getenv("WAYLAND_DISPLAY") != nullptr;
     if (!driverNamed && !wayland && SDL_getenv("DISPLAY") == nullptr) {
-        NoDisplay("neither DISPLAY nor WAYLAND_DISPLAY is set");
+        return "neither DISPLAY nor WAYLAND_DISPLAY is set";
     }
     // Looking for Wayland without its variable prints a complaint of its own.
     const bool x11Only = !driverNamed && !wayland;
     if (x11Only) SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-        NoDisplay(x11Only ? "the X display named in DISPLAY does not answer"
-                          : SDL_GetError());
+        return x11Only ? "the X display named in DISPLAY does not answer"
+                       : SDL_GetError();
     }
     std::atexit(SDL_Quit);
     // SDL falls back to drivers that show nothing (and may hang in their
@@ -49,7 +52,9 @@ void OpenVideoOrEnd() {
     const bool showsNothing = driver == nullptr ||
                               SDL_strcmp(driver, "offscreen") == 0 ||
                               SDL_strcmp(driver, "dummy") == 0;
-    if (!driverNamed && showsNothing) NoDisplay("no window system answered");
+    if (!driverNamed && showsNothing) return "no window system answered";
+    open = true;
+    return nullptr;
 }
 
 // SDL's X11 boxes take their locale from the environment and draw
@@ -90,11 +95,58 @@ private:
     std::string mPrevious;
 };
 
+// Frame sizes round a client area.
+struct Borders {
+    int top = 0, left = 0, bottom = 0, right = 0;
+};
+
+Borders BordersOf(SDL_Window* window) {
+    Borders b;
+    // Nothing is known before a window manager frames the window (or when
+    // there is none): no frame.
+    if (SDL_GetWindowBordersSize(window, &b.top, &b.left, &b.bottom,
+                                 &b.right) != 0) {
+        b = Borders{};
+    }
+    return b;
+}
+
+int GreatestCommonDivisor(int a, int b) {
+    return b == 0 ? a : GreatestCommonDivisor(b, a % b);
+}
+
+// On a display whose usable area cannot hold the client area with its
+// frame, the largest client area of the same shape that fits, and where
+// its frame's corner goes to lie centred; false when it fits as asked.
+bool FitToDisplay(SDL_Window* window, const Borders& frame, int32_t* width,
+                  int32_t* height, int* x, int* y) {
+    SDL_Rect usable{};
+    if (SDL_GetDisplayUsableBounds(SDL_GetWindowDisplayIndex(window),
+                                   &usable) != 0)
+        return false;
+    const int roomWidth = usable.w - frame.left - frame.right;
+    const int roomHeight = usable.h - frame.top - frame.bottom;
+    if (*width <= roomWidth && *height <= roomHeight) return false;
+    // Whole steps of the smallest size of that shape (16 x 9 for 1280 x 720),
+    // so the picture is scaled, not stretched.
+    const int unit = GreatestCommonDivisor(*width, *height);
+    const int stepWidth = *width / unit, stepHeight = *height / unit;
+    const int steps = std::max(
+        1, std::min(roomWidth / stepWidth, roomHeight / stepHeight));
+    *width = steps * stepWidth;
+    *height = steps * stepHeight;
+    *x = usable.x + (usable.w - (*width + frame.left + frame.right)) / 2;
+    *y = usable.y + (usable.h - (*height + frame.top + frame.bottom)) / 2;
+    return true;
+}
+
 }  // namespace
 
 Window* CreateGameWindow(const char* className, int32_t width,
                          int32_t height) {
-    OpenVideoOrEnd();
+    // Without a display nothing of the game can be shown: say so once and
+    // end.
+    if (const char* why = OpenVideo()) NoDisplay(why);
 
     // Hidden until shown, so the question comes before any picture. Made
     // for OpenGL at once where it can be: SDL would otherwise re-create the
@@ -105,7 +157,16 @@ Window* CreateGameWindow(const char* className, int32_t width,
             SDL_CreateWindow(className, SDL_WINDOWPOS_UNDEFINED,
                              SDL_WINDOWPOS_UNDEFINED, width, height,
                              flags | extra);
-        if (gWindow.window != nullptr) return &gWindow;
+        if (gWindow.window == nullptr) continue;
+        // Shown while the question is asked: on a small screen, already as
+        // large as it will be.
+        int32_t fitWidth = width, fitHeight = height;
+        int x = 0, y = 0;
+        if (FitToDisplay(gWindow.window, Borders{}, &fitWidth, &fitHeight, &x,
+                         &y)) {
+            SDL_SetWindowSize(gWindow.window, fitWidth, fitHeight);
+        }
+        return &gWindow;
     }
     return nullptr;
 }
@@ -140,8 +201,10 @@ bool AskYesNo(const char* caption, const char* text) {
 }
 
 void ShowErrorBox(const char* caption, const char* text) {
+    // The box may come before the window (the content is missing).
     const Utf8ForBoxes utf8;
-    if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, caption, text,
+    if (OpenVideo() != nullptr ||
+        SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, caption, text,
                                  nullptr) != 0) {
         std::fprintf(stderr, "%s: %s\n", caption, text);
     }
@@ -152,14 +215,16 @@ void HideCursor() { SDL_ShowCursor(SDL_DISABLE); }
 void PlaceWindow(Window* window, int32_t x, int32_t y, int32_t clientWidth,
                  int32_t clientHeight) {
     if (window == nullptr) return;
+    const Borders frame = BordersOf(window->window);
+    // A screen too small for the window gets the largest one that fits,
+    // the picture letterboxed in it as after any resize.
+    int cornerX = x, cornerY = y;
+    FitToDisplay(window->window, frame, &clientWidth, &clientHeight, &cornerX,
+                 &cornerY);
     SDL_SetWindowSize(window->window, clientWidth, clientHeight);
     // SDL places the client area; the corner asked for is the frame's.
-    int top = 0, left = 0;
-    if (SDL_GetWindowBordersSize(window->window, &top, &left, nullptr,
-                                 nullptr) != 0) {
-        top = left = 0;
-    }
-    SDL_SetWindowPosition(window->window, x + left, y + top);
+    SDL_SetWindowPosition(window->window, cornerX + frame.left,
+                          cornerY + frame.top);
     SDL_ShowWindow(window->window);
 }
 

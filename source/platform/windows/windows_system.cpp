@@ -1,9 +1,10 @@
-// Clock, files and console on Windows.
+// Clock, files, folders and console on Windows.
 #include "windows_backend.h"  // before mmsystem.h, which needs its types
 
 #include <mmsystem.h>
 
 #include <cstdio>
+#include <string>
 
 #include "platform/psystem.h"
 
@@ -16,6 +17,40 @@ std::FILE* OpenFileForReading(const char* utf8Path) {
     // its code page.
     return _wfopen(winplat::Utf16(utf8Path).c_str(), L"rb");
 }
+
+bool IsFolder(const char* utf8Path) {
+    const DWORD attributes =
+        GetFileAttributesW(winplat::Utf16(utf8Path).c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES &&
+           (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+}
+
+std::string ExecutableFolder() {
+    std::wstring path(MAX_PATH, L'\0');
+    for (;;) {
+        const DWORD length =
+            GetModuleFileNameW(nullptr, &path[0], DWORD(path.size()));
+        if (length == 0) return "";
+        if (length < path.size()) {
+            path.resize(length);
+            break;
+        }
+        path.resize(path.size() * 2);  // a long path: room for all of it
+    }
+    const size_t separator = path.find_last_of(L"\\/");
+    if (separator == std::wstring::npos) return "";
+    path.resize(separator);
+    const int bytes = WideCharToMultiByte(CP_UTF8, 0, path.c_str(),
+                                          int(path.size()), nullptr, 0,
+                                          nullptr, nullptr);
+    std::string utf8(size_t(bytes), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, path.c_str(), int(path.size()), &utf8[0],
+                        bytes, nullptr, nullptr);
+    return utf8;
+}
+
+// The Windows game travels as a folder of its own: nothing is installed.
+std::string InstalledDataFolder() { return ""; }
 
 void DetachConsole() { FreeConsole(); }
 

@@ -1,0 +1,60 @@
+#include "contentroot.h"
+
+#include <filesystem>
+#include <system_error>
+
+#include "platform/psystem.h"
+
+namespace {
+
+// Under an install prefix, beside bin/.
+constexpr const char* RELOCATED_DATA = "/../share/keldorain";
+
+std::string& Root() {
+    static std::string root = CONTENT_FOLDER;
+    return root;
+}
+
+}  // namespace
+
+std::vector<std::string> ContentPlaces(const std::string& executableFolder,
+                                       const std::string& dataFolder) {
+    const std::string folder = std::string("/") + CONTENT_FOLDER;
+    std::vector<std::string> places = {CONTENT_FOLDER};
+    if (!executableFolder.empty()) places.push_back(executableFolder + folder);
+    // The installed layouts, only where the game is installed at all.
+    if (dataFolder.empty()) return places;
+    if (!executableFolder.empty())
+        places.push_back(executableFolder + RELOCATED_DATA + folder);
+    places.push_back(dataFolder + folder);
+    return places;
+}
+
+std::vector<std::string> ContentPlacesHere() {
+    return ContentPlaces(plat::ExecutableFolder(), plat::InstalledDataFolder());
+}
+
+bool FindContentRoot(const std::vector<std::string>& places) {
+    for (const std::string& place : places) {
+        if (plat::IsFolder(place.c_str())) {
+            Root() = place;
+            return true;
+        }
+    }
+    return false;
+}
+
+std::string ShownPlace(const std::string& place) {
+    std::filesystem::path shown = std::filesystem::u8path(place);
+    if (place == CONTENT_FOLDER) {
+        std::error_code error;
+        const std::filesystem::path here = std::filesystem::current_path(error);
+        if (!error) shown = here / shown;
+    }
+    // In the system's own separators.
+    return shown.make_preferred().u8string();
+}
+
+std::string ContentPath(const char* relative) {
+    return Root() + "/" + relative;
+}

@@ -1,0 +1,70 @@
+#!/usr/bin/env bash
+# The Debian package as `make package` makes it, packed from this build:
+# its name and version are the program's, Depends names the package of
+# every shared library the program links, it holds exactly the program, the
+# content, the desktop entry, the icons, the metainfo and the man page, and
+# the entry, the metainfo and the man page pass their validators.
+# Usage: package_contents.sh <build folder> <game program> <source folder>
+set -u
+build=$1
+game=$2
+source=$3
+work=$(mktemp -d "${TMPDIR:-/tmp}/keldorain-package.XXXXXX")
+trap 'rm -rf "$work"' EXIT
+failed=0
+check() {
+    local what=$1
+    shift
+    if "$@"; then echo "ok: $what"; else echo "FAIL: $what"; failed=1; fi
+}
+
+cpack --config "$build/CPackConfig.cmake" -B "$work" \
+    -D CPACK_PACKAGING_INSTALL_PREFIX=/usr >"$work/cpack.log" 2>&1 ||
+    { cat "$work/cpack.log"; exit 1; }
+version=$("$game" --version | awk '{ print $2 }')
+deb=$work/keldorain_${version}_amd64.deb
+check "the package is keldorain_${version}_amd64.deb" test -f "$deb"
+[ -f "$deb" ] || exit 1
+check "its version is the program's" \
+    test "$(dpkg-deb -f "$deb" Version)" = "$version"
+
+# ---- Depends: the package of every library the program needs ----
+depends=$(dpkg-deb -f "$deb" Depends)
+echo "    Depends: $depends"
+dpkg-deb -x "$deb" "$work/root"
+names=$(tr ',' '\n' <<<"$depends" | awk '{ print $1 }')
+for lib in $(objdump -p "$work/root/usr/bin/keldorain" | awk '/NEEDED/ { print $2 }'); do
+    owner=$(dpkg -S "x86_64-linux-gnu/$lib" 2>/dev/null | awk -F': ' -v lib="/$lib" \
+        'substr($2, length($2) - length(lib) + 1) == lib { sub(/:.*/, "", $1); print $1; exit }')
+    check "Depends names ${owner:-the package}, which holds $lib" \
+        grep -qxF "${owner:-?}" <<<"$names"
+done
+
+# ---- exactly these files ----
+{
+    echo ./usr/bin/keldorain
+    (cd "$source" && find "GameResource v1.2" -type f) |
+        sed 's|^|./usr/share/keldorain/|'
+    (cd "$source/packaging/icons" && find hicolor -type f) |
+        sed 's|^|./usr/share/icons/|'
+    echo ./usr/share/applications/io.github.keldorain.Keldorain.desktop
+    echo ./usr/share/metainfo/io.github.keldorain.Keldorain.metainfo.xml
+    echo ./usr/share/man/man6/keldorain.6
+} | sort >"$work/expected"
+dpkg-deb -c "$deb" | awk '$1 !~ /^d/ { $1 = $2 = $3 = $4 = $5 = ""; sub(/^ +/, ""); print }' |
+    sort >"$work/packed"
+check "the package holds exactly the expected files" \
+    diff "$work/expected" "$work/packed"
+check "seven icon sizes" \
+    test "$(grep -c '/apps/keldorain.png$' "$work/packed")" -eq 7
+
+# ---- the validators ----
+share=$work/root/usr/share
+check "the desktop entry passes desktop-file-validate" \
+    desktop-file-validate "$share/applications/io.github.keldorain.Keldorain.desktop"
+check "the metainfo passes appstreamcli validate" \
+    appstreamcli validate --no-net \
+    "$share/metainfo/io.github.keldorain.Keldorain.metainfo.xml"
+check "the man page renders without warnings" test -z "$(LC_ALL=C.UTF-8 \
+    MANWIDTH=80 man --warnings -l "$share/man/man6/keldorain.6" 2>&1 >/dev/null)"
+exit $failed
