@@ -46,6 +46,15 @@ REDISTRIBUTABLE_DLLS = (
 # Mono and Gecko are not wanted either: their installers would pop up.
 DLL_OVERRIDES = ",".join(["mscoree", "mshtml"] + REDISTRIBUTABLE_DLLS) + "="
 
+
+def wine_env(work):
+    """The environment of every Wine run: the prefix kept in WORK_DIR, a
+    stock Windows' DLLs, UTF-8 for the Japanese texts."""
+    return dict(os.environ,
+                WINEPREFIX=os.path.abspath(os.path.join(work, "prefix")),
+                WINEARCH="win64", WINEDEBUG="-all",
+                WINEDLLOVERRIDES=DLL_OVERRIDES, LC_ALL="C.UTF-8")
+
 failures = []
 
 
@@ -277,9 +286,7 @@ def prepare_prefix(prefix, env):
 def run(exe, work):
     os.makedirs(work, exist_ok=True)
     run_dir = tempfile.mkdtemp(prefix="keldorain-wine-")  # short socket paths
-    env = dict(os.environ, WINEPREFIX=os.path.join(work, "prefix"),
-               WINEARCH="win64", WINEDEBUG="-all",
-               WINEDLLOVERRIDES=DLL_OVERRIDES, LC_ALL="C.UTF-8")
+    env = wine_env(work)
     xvfb = start_xvfb(env)
     sink = None
     game = None

@@ -13,9 +13,9 @@ import time
 from PIL import Image
 
 import wine_e2e
-from wine_e2e import (CONTENT, DLL_OVERRIDES, check, hold, mean_difference,
-                      prepare_prefix, screenshot, start_xvfb, top_windows,
-                      wait_for)
+from wine_e2e import (CONTENT, check, hold, mean_difference, prepare_prefix,
+                      screenshot, start_xvfb, top_windows, wait_for,
+                      wine_env)
 
 # Screen size, and where the 1280 x 720 picture must land on it.
 SCREENS = [
@@ -31,9 +31,7 @@ def black(image):
 def play_full_screen(exe, work, size, picture):
     width, height = size
     name = "%dx%d" % size
-    env = dict(os.environ, WINEPREFIX=os.path.join(work, "prefix"),
-               WINEARCH="win64", WINEDEBUG="-all",
-               WINEDLLOVERRIDES=DLL_OVERRIDES, LC_ALL="C.UTF-8")
+    env = wine_env(work)
     xvfb = start_xvfb(env, "%dx%dx24" % size)
     game = None
     try:
