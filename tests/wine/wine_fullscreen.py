@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Full screen under Wine on screens that have no 1280 x 720 mode: answering
 Yes (Y, as on Windows) must give the title over the whole screen, scaled and
-centred between black bars, and never the ERROR box; ESC ends it with 0.
+centred between black bars, and never the ERROR box; the bars stay black
+once the tutorial's field is drawn; ESC ends it with 0.
 
 usage: wine_fullscreen.py EXE WORK_DIR   (run from the repository root)
 """
@@ -50,16 +51,18 @@ def play_full_screen(exe, work, size, picture):
         title = title.convert("RGB").resize((right - left, bottom - top),
                                             Image.BILINEAR)
 
-        def title_shown():
-            shot = screenshot(env, work, "fullscreen-" + name)
-            return (shot, mean_difference(shot.crop(picture), title))
+        shots = []
 
-        shown = wait_for(lambda: (lambda s: s if s[1] < 10 else None)(
-            title_shown()), 15)
-        shot, difference = shown or title_shown()
+        def shot_where(matches):
+            shots.append(screenshot(env, work, "fullscreen-" + name))
+            return matches(shots[-1].crop(picture))
+
+        shown = wait_for(
+            lambda: shot_where(lambda p: mean_difference(p, title) < 10), 15)
         check(shown, "%s: Yes shows the title scaled to %dx%d at (%d, %d) "
-              "(mean difference %.1f)" % (name, right - left, bottom - top,
-                                          left, top, difference))
+              "(mean difference %.1f)"
+              % (name, right - left, bottom - top, left, top,
+                 mean_difference(shots[-1].crop(picture), title)))
         check(not top_windows(env, "ERROR"), "%s: no ERROR box" % name)
 
         def bars_black(shot):
@@ -68,16 +71,15 @@ def play_full_screen(exe, work, size, picture):
             return all(black(shot.crop(bar)) for bar in bars
                        if bar[2] > bar[0] and bar[3] > bar[1])
 
-        check(bars_black(shot), "%s: the bars around the title are black"
-              % name)
+        check(bars_black(shots[-1]), "%s: the bars around the title are "
+              "black" % name)
         # The field reaches past the picture's edges: none of it may show.
         hold(env, "Return", 0.3)
-        field = wait_for(lambda: (lambda s: s if mean_difference(
-            s.crop(picture), title) > 20 else None)(
-                screenshot(env, work, "fullscreen-field-" + name)), 15)
+        left_title = wait_for(
+            lambda: shot_where(lambda p: mean_difference(p, title) > 20), 15)
         time.sleep(3)  # the fade in over, the field at full strength
         field = screenshot(env, work, "fullscreen-field-" + name)
-        check(field and bars_black(field),
+        check(left_title and bars_black(field),
               "%s: the bars stay black around the tutorial's field" % name)
 
         hold(env, "Escape", 0.2)
