@@ -79,7 +79,8 @@ package:
 	@cd build-package && cpack -D CPACK_OUTPUT_FILE_PREFIX=$(CURDIR)/build
 
 # The Windows game, cross-built: build-windows/keldorain.exe, and beside it
-# build-windows/KELDORAIN/, the program with its content, ready to zip.
+# build-windows/KELDORAIN/ (the program with its content) and the same
+# folder zipped, build-windows/KELDORAIN-<version>-windows.zip.
 .PHONY: windows
 windows:
 	@bash tools/install-deps.sh play windows

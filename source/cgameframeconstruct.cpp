@@ -24,6 +24,17 @@ constexpr plat::DeviceKind kDeviceAttempts[] = {
     plat::DEVICE_REFERENCE,
 };
 
+// The first device attempt that succeeds; null when none does.
+plat::Device* FirstDevice(plat::Graphics* graphics, plat::Window* window,
+                          const plat::DeviceParams& params) {
+    for (plat::DeviceKind kind : kDeviceAttempts) {
+        plat::Device* device =
+            plat::CreateDevice(graphics, window, kind, params);
+        if (device != nullptr) return device;
+    }
+    return nullptr;
+}
+
 // Without a window there is nothing to play in: report and end, as an
 // assertion would.
 [[noreturn]] void WindowMissing(const char* expression, int line) {
@@ -41,9 +52,7 @@ void CGameFrame::Construct() {
     if (window != nullptr) {
         plat::ShowGameWindow(window);
         mbFullScreen = plat::AskYesNo(PROMPT_CAPTION, PROMPT_TEXT);
-        if (mbFullScreen) {
-            plat::HideCursor();
-        } else {
+        if (!mbFullScreen) {
             plat::PlaceWindow(window, WINDOW_X, WINDOW_Y, mWidth, mHeight);
         }
     }
@@ -51,6 +60,9 @@ void CGameFrame::Construct() {
     if (mpHwnd == nullptr) WindowMissing("mpHwnd != nullptr", __LINE__);
 
     InitDirect3D();
+    // Only once full screen is certain: without it the game plays in a
+    // window, where the cursor stays.
+    if (mbFullScreen && mpDevice != nullptr) plat::HideCursor();
     mpSprite = plat::CreateSprite(mpDevice);
 }
 
@@ -61,10 +73,13 @@ void CGameFrame::InitDirect3D() {
         return;
     }
 
-    const plat::DeviceParams params = {mWidth, mHeight, mbFullScreen};
-    for (plat::DeviceKind kind : kDeviceAttempts) {
-        mpDevice = plat::CreateDevice(mpD3D, mpHwnd, kind, params);
-        if (mpDevice != nullptr) break;
+    mpDevice = FirstDevice(mpD3D, mpHwnd, {mWidth, mHeight, mbFullScreen});
+    if (mpDevice == nullptr && mbFullScreen) {
+        // A display that refuses full screen in every form still gets the
+        // game: in the window that No gives.
+        mbFullScreen = false;
+        plat::PlaceWindow(mpHwnd, WINDOW_X, WINDOW_Y, mWidth, mHeight);
+        mpDevice = FirstDevice(mpD3D, mpHwnd, {mWidth, mHeight, false});
     }
     if (mpDevice == nullptr) {
         plat::ShowErrorBox(ERROR_CAPTION, NO_DEVICE_TEXT);

@@ -18,7 +18,7 @@ test      xvfb xdotool x11-apps x11-utils imagemagick libgl1-mesa-dri
 test      pulseaudio pulseaudio-utils locales
 test      xfonts-shinonome xfonts-intl-japanese xfonts-intl-japanese-big
 bench     libbenchmark-dev python3-matplotlib
-windows   mingw-w64 g++-mingw-w64-x86-64 wine wine64 pulseaudio
+windows   mingw-w64 g++-mingw-w64-x86-64 wine wine64 pulseaudio icoutils
 fuzz      clang-14 libclang-rt-14-dev valgrind
 assets    python3 python3-pil fonts-dejavu-core
 web       emscripten chromium libstb-dev nodejs npm
@@ -29,7 +29,7 @@ declare -A WHY=(
   [package]="the Debian package (dpkg-shlibdeps works out its Depends)"
   [test]="the tests: GoogleTest, a virtual X display driven by xdotool, screenshots, a sound server, the desktop entry and metainfo checks"
   [bench]="the benchmarks and their frame-interval plot"
-  [windows]="the Windows game, cross-built and played under Wine"
+  [windows]="the Windows game, cross-built and played under Wine (icoutils reads its icon and version back)"
   [fuzz]="make fuzz and make leakcheck"
   [assets]="the content generator (make assets)"
   [web]="the browser game"

@@ -25,8 +25,9 @@ struct Rect {
 Window* CreateGameWindow(const char* className, int32_t width, int32_t height);
 // Shows the window and gives it the keyboard focus.
 void ShowGameWindow(Window* window);
-// The start-up question; UTF-8 texts. Returns true for Yes (Return), false for
-// No (Escape).
+// The start-up question; UTF-8 texts. Returns true for Yes, false for No,
+// answered with the keys of the system's own box (SDL: Return and Escape;
+// Windows: Y or Return, and N) or the mouse.
 bool AskYesNo(const char* caption, const char* text);
 // A modal error box with one button; UTF-8 texts.
 void ShowErrorBox(const char* caption, const char* text);

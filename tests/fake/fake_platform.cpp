@@ -29,6 +29,7 @@ struct State {
     bool failWindow = false;
     bool failGraphics = false;
     int failDeviceAttempts = 0;
+    bool failFullScreen = false;
     std::vector<std::string> failingTextures;
     uint32_t clock = 0;
     Record record;
@@ -82,6 +83,7 @@ void SetFullScreenAnswer(bool yes) { S().fullScreenAnswer = yes; }
 void FailWindow() { S().failWindow = true; }
 void FailGraphics() { S().failGraphics = true; }
 void FailDeviceAttempts(int count) { S().failDeviceAttempts = count; }
+void FailFullScreenDevices() { S().failFullScreen = true; }
 void FailTexture(const std::string& suffix) {
     S().failingTextures.push_back(suffix);
 }
@@ -132,10 +134,12 @@ Graphics* CreateGraphics() {
     return &fake::gGraphics;
 }
 Device* CreateDevice(Graphics*, Window*, DeviceKind kind,
-                     const DeviceParams&) {
+                     const DeviceParams& params) {
     S().record.deviceAttempts.push_back(kind);
+    S().record.deviceAttemptsFullScreen.push_back(params.fullScreen);
     if (static_cast<int>(S().record.deviceAttempts.size()) <=
-        S().failDeviceAttempts)
+            S().failDeviceAttempts ||
+        (params.fullScreen && S().failFullScreen))
         return nullptr;
     S().deviceAlive = true;
     return &fake::gDevice;

@@ -57,6 +57,8 @@ void FailWindow();
 void FailGraphics();
 // The first `count` device attempts fail.
 void FailDeviceAttempts(int count);
+// Every full-screen device attempt fails, as on a display that refuses it.
+void FailFullScreenDevices();
 // Every texture load whose path ends with `suffix` fails.
 void FailTexture(const std::string& suffix);
 void SetClock(uint32_t milliseconds);
@@ -69,6 +71,7 @@ struct Record {
     int32_t windowX = 0, windowY = 0, windowWidth = 0, windowHeight = 0;
     std::vector<std::string> errorBoxes;  // "caption|text"
     std::vector<plat::DeviceKind> deviceAttempts;
+    std::vector<bool> deviceAttemptsFullScreen;  // by attempt
     bool deviceStatesSet = false;
     int framesPresented = 0;
     int clears = 0;

@@ -117,6 +117,40 @@ TEST_F(StartUpTest, DeviceAttemptsFallBackInOrder) {
     }
 }
 
+// A display that refuses every full-screen device gets the window that No
+// gives; only when no window device can be made either is there an error.
+TEST_F(StartUpTest, RefusedFullScreenFallsBackToTheWindow) {
+    struct Case {
+        int failing;       // device attempts failing from the first
+        size_t attempts;   // full screen ones first, then windowed
+        bool device;
+    };
+    const Case cases[] = {{0, 4, true}, {4, 5, true}, {6, 6, false}};
+    for (const Case& c : cases) {
+        fake::Reset();
+        fake::SetFullScreenAnswer(true);
+        fake::FailFullScreenDevices();
+        fake::FailDeviceAttempts(c.failing);
+        CGameFrame frame;
+        frame.Construct();
+        const fake::Record& r = fake::Recorded();
+        ASSERT_EQ(r.deviceAttempts.size(), c.attempts) << c.failing;
+        for (size_t i = 0; i < c.attempts; ++i) {
+            EXPECT_EQ(r.deviceAttemptsFullScreen[i], i < 3) << i;
+            EXPECT_EQ(r.deviceAttempts[i], plat::DeviceKind(i % 3)) << i;
+        }
+        EXPECT_FALSE(frame.mbFullScreen);
+        EXPECT_FALSE(r.cursorHidden);
+        EXPECT_TRUE(r.windowPlaced);
+        EXPECT_EQ(r.windowX, 50);
+        EXPECT_EQ(r.windowY, 50);
+        EXPECT_EQ(r.windowWidth, 1280);
+        EXPECT_EQ(r.windowHeight, 720);
+        EXPECT_EQ(frame.mpDevice != nullptr, c.device);
+        EXPECT_EQ(r.errorBoxes.size(), c.device ? 0u : 1u);
+    }
+}
+
 TEST_F(StartUpTest, NoDeviceShowsTheErrorAndRunsNoFrames) {
     fake::FailDeviceAttempts(3);
     EXPECT_NE(GameMain(), 0);

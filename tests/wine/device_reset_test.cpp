@@ -18,7 +18,10 @@ constexpr int32_t HEIGHT = 240;
 constexpr uint32_t BACKGROUND = 0xFF0000FF;  // blue
 constexpr uint32_t KEY = 0xFFFF00FF;         // magenta: transparent
 constexpr int32_t TILE = 16;  // left half red, right half the key colour
-constexpr int32_t OPAQUE_X = 100, HALF_X = 200, TILE_Y = 100;
+constexpr int32_t OPAQUE_X = 100, HALF_X = 200, TURNED_X = 250, TILE_Y = 100;
+// The same file loaded into a larger texture (the rest must stay
+// transparent) and into a narrower one without the key (cut to the red half).
+constexpr int32_t PADDED_X = 30, PADDED = 32, CUT_X = 150, CUT_WIDTH = 8;
 
 int gFailures = 0;
 
@@ -60,8 +63,10 @@ void WriteTile(const char* path) {
     std::fclose(out);
 }
 
-// Pixels inside each half of the opaque and the half-alpha tile, and one of
-// bare background, with the colours they must have.
+// Pixels inside each half of the opaque and the half-alpha tile, on both
+// sides of the opaque tile's edges and of a tile turned half round, and one
+// of bare background, with the colours they must have. Each texel must cover
+// its own pixel: half a pixel off, the edges would blur.
 struct Probe {
     int32_t x, y;
     uint32_t rgb;
@@ -71,6 +76,22 @@ constexpr Probe kProbes[] = {
     {OPAQUE_X + 12, TILE_Y + 8, 0x0000FF},  // keyed: background
     {HALF_X + 3, TILE_Y + 8, 0x80007F},     // red at half over blue
     {HALF_X + 12, TILE_Y + 8, 0x0000FF},    // keyed: background
+    {OPAQUE_X + 7, TILE_Y + 8, 0xFF0000},   // last red column
+    {OPAQUE_X + 8, TILE_Y + 8, 0x0000FF},   // first keyed column
+    {OPAQUE_X + 3, TILE_Y, 0xFF0000},       // top row
+    {OPAQUE_X + 3, TILE_Y - 1, 0x0000FF},   // above it
+    // Turned half round about its top-left corner, placed back on the same
+    // square: the red half is now on the right, drawn through the filter.
+    {TURNED_X + 8, TILE_Y + 8, 0xFF0000},
+    {TURNED_X + 7, TILE_Y + 8, 0x0000FF},
+    {TURNED_X + 15, TILE_Y + 15, 0xFF0000},
+    {TURNED_X + 15, TILE_Y + 16, 0x0000FF},
+    {TURNED_X + 16, TILE_Y, 0x0000FF},
+    {PADDED_X + 3, TILE_Y + 8, 0xFF0000},
+    {PADDED_X + 20, TILE_Y + 8, 0x0000FF},  // beyond the picture
+    {PADDED_X + 3, TILE_Y + 20, 0x0000FF},
+    {CUT_X + 3, TILE_Y + 8, 0xFF0000},
+    {CUT_X + 12, TILE_Y + 8, 0x0000FF},     // cut off: not magenta
     {20, 20, 0x0000FF},                     // background
 };
 constexpr size_t PROBES = sizeof kProbes / sizeof kProbes[0];
@@ -86,8 +107,15 @@ bool Near(uint32_t a, uint32_t b) {
 
 // Draws the two tiles and reads the probes off the back buffer before it is
 // shown; false when the back buffer cannot be read.
+struct Textures {
+    plat::Texture* tile;
+    plat::Texture* padded;
+    plat::Texture* cut;
+};
+
 bool DrawAndRead(plat::Device* device, plat::Sprite* sprite,
-                 plat::Texture* texture, uint32_t* pixels) {
+                 const Textures& textures, uint32_t* pixels) {
+    plat::Texture* texture = textures.tile;
     plat::DeviceClear(device, BACKGROUND);
     plat::DeviceBeginScene(device);
     plat::SpriteBegin(sprite);
@@ -100,6 +128,19 @@ bool DrawAndRead(plat::Device* device, plat::Sprite* sprite,
     plat::MatrixTranslation(&at, HALF_X, TILE_Y, 0);
     plat::SpriteSetTransform(sprite, at);
     plat::SpriteDraw(sprite, texture, source, centre, 0x80FFFFFF);
+    plat::Matrix turn;
+    plat::MatrixRotationZ(&turn, 3.14159265f);
+    plat::MatrixTranslation(&at, TURNED_X + TILE, TILE_Y + TILE, 0);
+    plat::MatrixMultiply(&at, &turn, &at);
+    plat::SpriteSetTransform(sprite, at);
+    plat::SpriteDraw(sprite, texture, source, centre, 0xFFFFFFFF);
+    plat::MatrixTranslation(&at, PADDED_X, TILE_Y, 0);
+    plat::SpriteSetTransform(sprite, at);
+    plat::SpriteDraw(sprite, textures.padded, {0, 0, PADDED, PADDED}, centre,
+                     0xFFFFFFFF);
+    plat::MatrixTranslation(&at, CUT_X, TILE_Y, 0);
+    plat::SpriteSetTransform(sprite, at);
+    plat::SpriteDraw(sprite, textures.cut, source, centre, 0xFFFFFFFF);
     plat::SpriteEnd(sprite);
     plat::DeviceEndScene(device);
 
@@ -158,16 +199,21 @@ int main() {
     if (device == nullptr) return 1;
     plat::SetDeviceStates(device);
     plat::Sprite* sprite = plat::CreateSprite(device);
-    plat::Texture* texture = plat::LoadTexture(
-        device, tilePath, plat::TEXTURE_SIZE_OF_FILE,
-        plat::TEXTURE_SIZE_OF_FILE, KEY);
-    Check(sprite != nullptr && texture != nullptr,
-          "the sprite batch and the texture are made");
+    const Textures textures = {
+        plat::LoadTexture(device, tilePath, plat::TEXTURE_SIZE_OF_FILE,
+                          plat::TEXTURE_SIZE_OF_FILE, KEY),
+        plat::LoadTexture(device, tilePath, PADDED, PADDED, KEY),
+        plat::LoadTexture(device, tilePath, CUT_WIDTH, TILE, 0)};
+    Check(sprite != nullptr && textures.tile != nullptr &&
+              textures.padded != nullptr && textures.cut != nullptr,
+          "the sprite batch and the textures are made");
 
     uint32_t before[PROBES] = {};
-    Check(DrawAndRead(device, sprite, texture, before) &&
+    Check(DrawAndRead(device, sprite, textures, before) &&
               AllAsExpected(before),
-          "before the reset: opaque tile, half-alpha tile, colour key");
+          "before the reset: opaque tile, half-alpha tile, colour key, "
+          "texel-exact edges, straight and turned, larger and narrower "
+          "textures than the file");
 
     // Leave states that a reset must not keep, so that only setting them
     // again can bring back the ones the sprites rely on.
@@ -184,11 +230,13 @@ int main() {
           "the device states are set again after the reset");
 
     uint32_t after[PROBES] = {};
-    bool same = DrawAndRead(device, sprite, texture, after);
+    bool same = DrawAndRead(device, sprite, textures, after);
     for (size_t i = 0; i < PROBES; ++i) same = same && after[i] == before[i];
     Check(same, "after the reset the same frame comes out pixel for pixel");
 
-    plat::ReleaseTexture(texture);
+    plat::ReleaseTexture(textures.tile);
+    plat::ReleaseTexture(textures.padded);
+    plat::ReleaseTexture(textures.cut);
     plat::ReleaseSprite(sprite);
     plat::ReleaseDevice(device);
     plat::ReleaseGraphics(graphics);

@@ -20,6 +20,14 @@ if(KELDORAIN_WINE_TEST AND WINE_PROGRAM AND MINGW_CXX AND XVFB_PROGRAM AND XDOTO
     INSTALL_COMMAND ""
     BUILD_ALWAYS ON)
 
+  # What the player is handed: imports, resources, the zip.
+  add_test(NAME windows_build
+           COMMAND ${SYSTEM_PYTHON}
+                   ${CMAKE_CURRENT_LIST_DIR}/windows_build_check.py
+                   ${WINDOWS_BUILD_DIR} ${PROJECT_VERSION}
+           WORKING_DIRECTORY ${CMAKE_SOURCE_DIR})
+  set_tests_properties(windows_build PROPERTIES LABELS wine TIMEOUT 60)
+
   add_test(NAME wine_end_to_end
            COMMAND ${SYSTEM_PYTHON}
                    ${CMAKE_CURRENT_LIST_DIR}/wine_e2e.py
@@ -29,13 +37,21 @@ if(KELDORAIN_WINE_TEST AND WINE_PROGRAM AND MINGW_CXX AND XVFB_PROGRAM AND XDOTO
   set_tests_properties(wine_end_to_end PROPERTIES LABELS wine TIMEOUT 300
                        PROCESSORS 4 RESOURCE_LOCK wine_prefix)
 
+  add_test(NAME wine_full_screen
+           COMMAND ${SYSTEM_PYTHON}
+                   ${CMAKE_CURRENT_LIST_DIR}/wine_fullscreen.py
+                   ${WINDOWS_BUILD_DIR}/keldorain.exe ${CMAKE_BINARY_DIR}/wine
+           WORKING_DIRECTORY ${CMAKE_SOURCE_DIR})
+  set_tests_properties(wine_full_screen PROPERTIES LABELS wine TIMEOUT 120
+                       RESOURCE_LOCK wine_prefix)
+
   add_test(NAME wine_device_reset
            COMMAND ${SYSTEM_PYTHON}
                    ${CMAKE_CURRENT_LIST_DIR}/wine_device_reset.py
                    ${WINDOWS_BUILD_DIR}/device_reset_test.exe
                    ${CMAKE_BINARY_DIR}/wine
            WORKING_DIRECTORY ${CMAKE_SOURCE_DIR})
-  # They share the one Wine prefix, made by whichever runs first.
+  # All share the one Wine prefix, made by whichever runs first.
   set_tests_properties(wine_device_reset PROPERTIES LABELS wine TIMEOUT 60
                        RESOURCE_LOCK wine_prefix)
 

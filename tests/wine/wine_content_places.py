@@ -17,7 +17,7 @@ from PIL import Image
 
 from wine_e2e import (CONTENT, check, end_session, failures, find_client,
                       hold, prepare_prefix, screenshot, start_xvfb,
-                      top_windows, wait_for)
+                      top_windows, wait_for, wine_env)
 
 
 def start(exe, cwd, env):
@@ -81,10 +81,7 @@ def main():
     os.makedirs(work, exist_ok=True)
     run_dir = tempfile.mkdtemp(prefix="keldorain-places-")
     os.makedirs(os.path.join(run_dir, "elsewhere"))
-    env = dict(os.environ,
-               WINEPREFIX=os.path.abspath(os.path.join(work, "prefix")),
-               WINEARCH="win64", WINEDEBUG="-all",
-               WINEDLLOVERRIDES="mscoree,mshtml=", LC_ALL="C.UTF-8")
+    env = wine_env(work)
     xvfb = start_xvfb(env)
     try:
         prepare_prefix(env["WINEPREFIX"], env)

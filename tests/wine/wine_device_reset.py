@@ -9,16 +9,14 @@ import subprocess
 import sys
 import tempfile
 
-from wine_e2e import end_session, prepare_prefix, start_xvfb
+from wine_e2e import end_session, prepare_prefix, start_xvfb, wine_env
 
 
 def main():
     exe, work = sys.argv[1], sys.argv[2]
     os.makedirs(work, exist_ok=True)
     run_dir = tempfile.mkdtemp(prefix="keldorain-reset-")
-    env = dict(os.environ, WINEPREFIX=os.path.abspath(os.path.join(work, "prefix")),
-               WINEARCH="win64", WINEDEBUG="-all",
-               WINEDLLOVERRIDES="mscoree,mshtml=")
+    env = wine_env(work)
     xvfb = start_xvfb(env)
     try:
         prepare_prefix(env["WINEPREFIX"], env)

@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """The Windows game, end to end, under Wine in a private X server.
 
-Answers the full-screen question with the keyboard, sees the title and the
+Answers the full-screen question with N (a Windows Yes/No box takes Y, N
+and Return, not Escape), checks the window's icon, sees the title and the
 tutorial, walks right and measures how far the field slid, quits with ESC,
 and checks the map trace on standard output and the sound on a PulseAudio
 pipe sink. The title music is made stereo for the run: positional buffers
@@ -31,6 +32,29 @@ TUTORIAL_MAP = CONTENT + "/Map/チュートリアルステージ.txt"
 HINTS = [("RightKey.png", 704, 620), ("LeftKey.png", 576, 620),
          ("UpKey.png", 640, 556), ("DownKey.png", 640, 620)]
 
+# Wine brings its own copies of the DirectX end-user redistributable, which a
+# stock Windows 10/11 lacks: every run switches them off, so a game that
+# needed one would not start here either.
+REDISTRIBUTABLE_DLLS = (
+    ["d3dx9_%d" % n for n in range(24, 44)] +
+    ["d3dcompiler_%d" % n for n in range(33, 48)] +
+    ["xinput1_1", "xinput1_2", "xinput1_3"] +
+    ["xaudio2_%d" % n for n in range(0, 8)] +
+    ["x3daudio1_%d" % n for n in range(0, 8)] +
+    ["xactengine2_%d" % n for n in range(0, 11)] +
+    ["xactengine3_%d" % n for n in range(0, 8)])
+# Mono and Gecko are not wanted either: their installers would pop up.
+DLL_OVERRIDES = ",".join(["mscoree", "mshtml"] + REDISTRIBUTABLE_DLLS) + "="
+
+
+def wine_env(work):
+    """The environment of every Wine run: the prefix kept in WORK_DIR, a
+    stock Windows' DLLs, UTF-8 for the Japanese texts."""
+    return dict(os.environ,
+                WINEPREFIX=os.path.abspath(os.path.join(work, "prefix")),
+                WINEARCH="win64", WINEDEBUG="-all",
+                WINEDLLOVERRIDES=DLL_OVERRIDES, LC_ALL="C.UTF-8")
+
 failures = []
 
 
@@ -53,10 +77,10 @@ def wait_for(predicate, timeout, step=0.1):
 
 # ---- X server, keys, screenshots -------------------------------------------
 
-def start_xvfb(env):
+def start_xvfb(env, screen="1920x1080x24"):
     read_end, write_end = os.pipe()
     server = subprocess.Popen(
-        ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1920x1080x24",
+        ["Xvfb", "-displayfd", str(write_end), "-screen", "0", screen,
          "-nolisten", "tcp"], pass_fds=(write_end,),
         stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     os.close(write_end)
@@ -69,15 +93,39 @@ WINDOW_LINE = re.compile(
     r'^\s*(0x[0-9a-f]+) "(.*)": \(.*\)\s+(\d+)x(\d+)\+(-?\d+)\+(-?\d+)')
 
 
-def top_windows(env, name):
+def listed_windows(env):
+    """(X id, name, (width, height, x, y)) of each top-level window."""
     tree = subprocess.run(["xwininfo", "-root", "-children"],
                           env=env, capture_output=True, text=True).stdout
     found = []
     for line in tree.splitlines():
         match = WINDOW_LINE.match(line)
-        if match and match.group(2) == name:
-            found.append(tuple(int(v) for v in match.groups()[2:]))
-    return found  # (width, height, x, y) of each
+        if match:
+            found.append((match.group(1), match.group(2),
+                          tuple(int(v) for v in match.groups()[2:])))
+    return found
+
+
+def top_windows(env, name):
+    return [place for _, title, place in listed_windows(env) if title == name]
+
+
+def window_icons(env, place):
+    """The pictures Wine hands the X server as the game window's icon, by
+    size: what a taskbar or window list would show."""
+    for window, title, where in listed_windows(env):
+        if title == "KELDORAIN" and where == place:
+            prop = subprocess.run(
+                ["xprop", "-id", window, "-notype", "32c", "_NET_WM_ICON"],
+                env=env, capture_output=True, text=True).stdout
+            values = [int(v) for v in re.findall(r"\d+", prop.split("=")[-1])]
+            icons = {}
+            while len(values) >= 2:
+                w, h = values[0], values[1]
+                icons[(w, h)] = values[2:2 + w * h]
+                values = values[2 + w * h:]
+            return icons
+    return {}
 
 
 def hold(env, key, seconds):
@@ -257,9 +305,7 @@ def end_session(env, xvfb, run_dir):
 def run(exe, work):
     os.makedirs(work, exist_ok=True)
     run_dir = tempfile.mkdtemp(prefix="keldorain-wine-")  # short socket paths
-    env = dict(os.environ, WINEPREFIX=os.path.join(work, "prefix"),
-               WINEARCH="win64", WINEDEBUG="-all",
-               WINEDLLOVERRIDES="mscoree,mshtml=", LC_ALL="C.UTF-8")
+    env = wine_env(work)
     xvfb = start_xvfb(env)
     sink = None
     game = None
@@ -288,6 +334,11 @@ def run(exe, work):
               "No gives a window at (50, 50)")
         check(window and window[0][0] >= CLIENT_W and
               window[0][1] >= CLIENT_H, "the window holds 1280 x 720")
+        icon = Image.open("packaging/icons/hicolor/32x32/apps/keldorain.png")
+        argb = [a << 24 | r << 16 | g << 8 | b
+                for r, g, b, a in icon.convert("RGBA").getdata()]
+        check(window and window_icons(env, window[0]).get((32, 32)) == argb,
+              "the window carries the program's own icon")
 
         title = Image.open(os.path.join(CONTENT, "texture", "Title.png"))
         title = title.convert("RGB")

@@ -6,10 +6,10 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/portable/texels.h"
 #include "platform/psystem.h"
 #include "platform/pvideo.h"
 #include "sdl_backend.h"
-#include "sdl_texels.h"
 
 namespace plat {
 namespace {

@@ -27,12 +27,26 @@ HWND GameWindow();
 // Our texts and paths are UTF-8; Windows takes UTF-16 through its wide calls.
 std::wstring Utf16(const char* utf8);
 
-// Brings a lost device back: the sprite lets go of its video memory, the
-// device is reset and its states are set again. Textures live in the managed
-// pool and survive. False when the reset failed (the device stays lost).
+// Brings a lost device back: the device is reset and its states are set
+// again. Textures live in the managed pool and the sprite batch keeps
+// nothing in video memory, so both survive. False when the reset failed
+// (the device stays lost).
 bool ResetLostDevice(plat::Device* device);
 
 // The Direct3D device behind the handle.
 IDirect3DDevice9* Direct3DDevice(plat::Device* device);
+
+// Where the game's picture lies on the back buffer: pixel for pixel, or,
+// when full screen had to keep the desktop's own size, scaled to fit and
+// centred between black bars.
+struct PictureArea {
+    int32_t width, height;  // the picture the game draws, in its pixels
+    float scale;            // back-buffer pixels per picture pixel
+    float left, top;        // the picture's corner, whole back-buffer pixels
+    bool letterboxed;
+};
+const PictureArea& PictureOn(plat::Device* device);
+// The back-buffer pixels the picture covers.
+RECT PictureRect(const PictureArea& area);
 
 }  // namespace winplat

@@ -1,12 +1,15 @@
-// Drawing through Direct3D 9 and one D3DX sprite batch.
+// The Direct3D 9 device: created for the window or for full screen, cleared,
+// presented, and brought back when lost.
 #include <d3d9.h>
-#include <d3dx9.h>
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
 
 #include "platform/pvideo.h"
 #include "windows_backend.h"
 #include "windows_pacer.h"
+#include "windows_states.h"
 
 namespace plat {
 
@@ -18,14 +21,9 @@ struct Device {
     IDirect3DDevice9* device = nullptr;
     Graphics* graphics = nullptr;
     D3DPRESENT_PARAMETERS presentParams = {};
-    Sprite* sprite = nullptr;  // told when the device is lost and reset
+    winplat::PictureArea area = {};
     bool lost = false;
     winplat::FramePacer pacer;
-};
-
-struct Sprite {
-    ID3DXSprite* sprite;
-    Device* device;
 };
 
 }  // namespace plat
@@ -44,18 +42,9 @@ constexpr DeviceAttempt kDeviceAttempts[] = {
     {D3DDEVTYPE_REF, D3DCREATE_SOFTWARE_VERTEXPROCESSING},
 };
 
-struct RenderState {
-    D3DRENDERSTATETYPE state;
-    DWORD value;
-};
-struct StageState {
-    D3DTEXTURESTAGESTATETYPE state;
-    DWORD value;
-};
-struct SamplerState {
-    D3DSAMPLERSTATETYPE state;
-    DWORD value;
-};
+using winplat::RenderState;
+using winplat::SamplerState;
+using winplat::StageState;
 
 // The states the sprites rely on, set in this order.
 constexpr RenderState kBlendStates[] = {
@@ -108,6 +97,42 @@ D3DPRESENT_PARAMETERS PresentParams(IDirect3D9* direct3d,
     return present;
 }
 
+// Full screen at the desktop's own mode, which the display certainly has:
+// for a display without the game's mode, or one that refuses to switch.
+bool DesktopPresentParams(IDirect3D9* direct3d,
+                          D3DPRESENT_PARAMETERS* present) {
+    D3DDISPLAYMODE mode = {};
+    if (FAILED(direct3d->GetAdapterDisplayMode(D3DADAPTER_DEFAULT, &mode)) ||
+        mode.Width == 0 || mode.Height == 0) {
+        return false;
+    }
+    present->BackBufferWidth = mode.Width;
+    present->BackBufferHeight = mode.Height;
+    present->BackBufferFormat = mode.Format;
+    present->FullScreen_RefreshRateInHz = mode.RefreshRate;
+    return true;
+}
+
+// The picture scaled as large as the back buffer lets it, centred.
+winplat::PictureArea FitPicture(const plat::DeviceParams& params,
+                                const D3DPRESENT_PARAMETERS& present) {
+    winplat::PictureArea area = {params.width, params.height, 1.0f, 0.0f,
+                                 0.0f, false};
+    const float screenWidth = float(present.BackBufferWidth);
+    const float screenHeight = float(present.BackBufferHeight);
+    if (screenWidth == float(params.width) &&
+        screenHeight == float(params.height)) {
+        return area;
+    }
+    area.scale = std::min(screenWidth / float(params.width),
+                          screenHeight / float(params.height));
+    area.left = std::floor((screenWidth - float(params.width) * area.scale) / 2);
+    area.top =
+        std::floor((screenHeight - float(params.height) * area.scale) / 2);
+    area.letterboxed = true;
+    return area;
+}
+
 void ApplyDeviceStates(IDirect3DDevice9* device) {
     for (const RenderState& row : kBlendStates) {
         device->SetRenderState(row.state, row.value);
@@ -131,9 +156,6 @@ namespace winplat {
 
 bool ResetLostDevice(plat::Device* device) {
     IDirect3DDevice9* d3d = device->device;
-    ID3DXSprite* sprite =
-        device->sprite != nullptr ? device->sprite->sprite : nullptr;
-    if (sprite != nullptr) sprite->OnLostDevice();
     if (device->presentParams.Windowed) {
         // The desktop may have changed its format meanwhile.
         D3DDISPLAYMODE mode = {};
@@ -144,13 +166,21 @@ bool ResetLostDevice(plat::Device* device) {
     D3DPRESENT_PARAMETERS params = device->presentParams;
     if (FAILED(d3d->Reset(&params))) return false;
     ApplyDeviceStates(d3d);
-    if (sprite != nullptr) sprite->OnResetDevice();
     device->lost = false;
     return true;
 }
 
 IDirect3DDevice9* Direct3DDevice(plat::Device* device) {
     return device->device;
+}
+
+const PictureArea& PictureOn(plat::Device* device) { return device->area; }
+
+RECT PictureRect(const PictureArea& area) {
+    return RECT{
+        static_cast<LONG>(area.left), static_cast<LONG>(area.top),
+        static_cast<LONG>(std::lround(area.left + area.width * area.scale)),
+        static_cast<LONG>(std::lround(area.top + area.height * area.scale))};
 }
 
 }  // namespace winplat
@@ -182,15 +212,29 @@ Device* CreateDevice(Graphics* graphics, Window* window, DeviceKind kind,
     if (graphics == nullptr) return nullptr;
     auto device = std::make_unique<Device>();
     device->graphics = graphics;
-    device->presentParams = PresentParams(graphics->direct3d, params);
-    D3DPRESENT_PARAMETERS present = device->presentParams;
+    // Full screen in the game's own mode first, then at the desktop's size
+    // with the picture letterboxed.
+    D3DPRESENT_PARAMETERS screens[2] = {
+        PresentParams(graphics->direct3d, params),
+        PresentParams(graphics->direct3d, params)};
+    const int screenCount =
+        params.fullScreen &&
+                DesktopPresentParams(graphics->direct3d, &screens[1])
+            ? 2
+            : 1;
     const DeviceAttempt& attempt = kDeviceAttempts[kind];
-    if (FAILED(graphics->direct3d->CreateDevice(
-            D3DADAPTER_DEFAULT, attempt.type, reinterpret_cast<HWND>(window),
-            attempt.behaviour, &present, &device->device))) {
-        return nullptr;
+    for (int i = 0; i < screenCount; ++i) {
+        D3DPRESENT_PARAMETERS present = screens[i];
+        if (SUCCEEDED(graphics->direct3d->CreateDevice(
+                D3DADAPTER_DEFAULT, attempt.type,
+                reinterpret_cast<HWND>(window), attempt.behaviour, &present,
+                &device->device))) {
+            device->presentParams = screens[i];
+            device->area = FitPicture(params, screens[i]);
+            return device.release();
+        }
     }
-    return device.release();
+    return nullptr;
 }
 
 void SetDeviceStates(Device* device) {
@@ -211,8 +255,19 @@ void ReleaseGraphics(Graphics* graphics) {
 
 void DeviceClear(Device* device, uint32_t argb) {
     if (device == nullptr) return;
-    device->device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, argb,
-                          1.0f, 0);
+    const winplat::PictureArea& area = device->area;
+    if (!area.letterboxed) {
+        device->device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER,
+                              argb, 1.0f, 0);
+        return;
+    }
+    // The bars black, the game's colour only where its picture lies.
+    device->device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER,
+                          0xFF000000, 1.0f, 0);
+    const RECT picture = winplat::PictureRect(area);
+    const D3DRECT rect = {picture.left, picture.top, picture.right,
+                          picture.bottom};
+    device->device->Clear(1, &rect, D3DCLEAR_TARGET, argb, 1.0f, 0);
 }
 
 void DeviceBeginScene(Device* device) {
@@ -231,69 +286,6 @@ void DevicePresent(Device* device) {
         device->lost = true;
     }
     device->pacer.WaitForNextFrame();
-}
-
-Sprite* CreateSprite(Device* device) {
-    if (device == nullptr) return nullptr;
-    ID3DXSprite* sprite = nullptr;
-    if (FAILED(D3DXCreateSprite(device->device, &sprite))) return nullptr;
-    sprite->OnResetDevice();
-    device->sprite = new Sprite{sprite, device};
-    return device->sprite;
-}
-
-void ReleaseSprite(Sprite* sprite) {
-    if (sprite == nullptr) return;
-    sprite->device->sprite = nullptr;
-    sprite->sprite->Release();
-    delete sprite;
-}
-
-void SpriteBegin(Sprite* sprite) {
-    if (sprite != nullptr) sprite->sprite->Begin(D3DXSPRITE_ALPHABLEND);
-}
-
-void SpriteSetTransform(Sprite* sprite, const Matrix& transform) {
-    if (sprite == nullptr) return;
-    sprite->sprite->SetTransform(
-        reinterpret_cast<const D3DXMATRIX*>(&transform));
-}
-
-void SpriteDraw(Sprite* sprite, Texture* texture, const Rect& source,
-                const Vector3& centre, uint32_t argb) {
-    if (sprite == nullptr || texture == nullptr) return;
-    const RECT rect = {source.left, source.top, source.right, source.bottom};
-    const D3DXVECTOR3 centre3 = {centre.x, centre.y, centre.z};
-    sprite->sprite->Draw(reinterpret_cast<IDirect3DTexture9*>(texture), &rect,
-                         &centre3, nullptr, argb);
-}
-
-void SpriteEnd(Sprite* sprite) {
-    if (sprite != nullptr) sprite->sprite->End();
-}
-
-Texture* LoadTexture(Device* device, const char* path, int32_t width,
-                     int32_t height, uint32_t colourKey) {
-    if (device == nullptr) return nullptr;
-    auto size = [](int32_t pixels) {
-        return pixels == TEXTURE_SIZE_OF_FILE ? D3DX_DEFAULT
-                                              : static_cast<UINT>(pixels);
-    };
-    IDirect3DTexture9* texture = nullptr;
-    if (FAILED(D3DXCreateTextureFromFileExW(
-            device->device, winplat::Utf16(path).c_str(), size(width),
-            size(height), 1, 0, D3DFMT_UNKNOWN, D3DPOOL_MANAGED,
-            D3DX_FILTER_NONE, D3DX_DEFAULT, colourKey, nullptr, nullptr,
-            &texture))) {
-        return nullptr;
-    }
-    return reinterpret_cast<Texture*>(texture);
-}
-
-void ReleaseTexture(Texture* texture) {
-    if (texture != nullptr) {
-        reinterpret_cast<IDirect3DTexture9*>(texture)->Release();
-    }
 }
 
 }  // namespace plat

@@ -3,6 +3,7 @@
 #include "platform/pinput.h"
 #include "platform/pvideo.h"
 #include "windows_backend.h"
+#include "windows_resources.h"
 
 namespace {
 
@@ -33,6 +34,16 @@ LRESULT CALLBACK KeldorainWindowProcedure(HWND window, UINT messageId,
     WndProc(translated);
     if (translated.kind != plat::MESSAGE_OTHER) return 0;
     return DefWindowProcA(window, messageId, wParam, lParam);
+}
+
+// The program's own icon at the size the system wants; Windows' plain one
+// for a program built without it (the test programs).
+HICON ProgramIcon(int widthMetric, int heightMetric) {
+    HANDLE icon = LoadImageA(gInstance, MAKEINTRESOURCEA(KELDORAIN_ICON),
+                             IMAGE_ICON, GetSystemMetrics(widthMetric),
+                             GetSystemMetrics(heightMetric), LR_DEFAULTCOLOR);
+    return icon != nullptr ? static_cast<HICON>(icon)
+                           : LoadIconA(nullptr, IDI_APPLICATION);
 }
 
 int MessageBoxUtf8(const char* caption, const char* text, UINT type) {
@@ -66,16 +77,19 @@ namespace plat {
 
 Window* CreateGameWindow(const char* className, int32_t width,
                          int32_t height) {
-    WNDCLASSA windowClass = {};
+    WNDCLASSEXA windowClass = {};
+    windowClass.cbSize = sizeof windowClass;
     windowClass.style = CS_DBLCLKS;
     windowClass.lpfnWndProc = KeldorainWindowProcedure;
     windowClass.hInstance = gInstance;
-    windowClass.hIcon = LoadIconA(nullptr, IDI_APPLICATION);
+    // The title bar takes the small icon, the taskbar and Alt+Tab the big.
+    windowClass.hIcon = ProgramIcon(SM_CXICON, SM_CYICON);
+    windowClass.hIconSm = ProgramIcon(SM_CXSMICON, SM_CYSMICON);
     windowClass.hCursor = LoadCursorA(nullptr, IDC_ARROW);
     windowClass.hbrBackground =
         static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
     windowClass.lpszClassName = className;
-    RegisterClassA(&windowClass);
+    RegisterClassExA(&windowClass);
 
     gWindow = CreateWindowExA(0, className, className, WS_OVERLAPPEDWINDOW,
                               CW_USEDEFAULT, CW_USEDEFAULT, width, height,
@@ -89,6 +103,8 @@ void ShowGameWindow(Window* window) {
     SetFocus(ToHwnd(window));
 }
 
+// A Yes/No box has no Cancel button, so Windows gives Escape no meaning in
+// it: Y, N, Return (the default Yes) and the mouse answer.
 bool AskYesNo(const char* caption, const char* text) {
     return MessageBoxUtf8(caption, text, MB_YESNO) == IDYES;
 }

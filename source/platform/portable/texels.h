@@ -1,5 +1,5 @@
-// Pixel rules of the game's textures, kept apart from SDL so they can be
-// checked on their own.
+// Pixel rules of the game's textures that every backend shares, kept apart
+// from any platform so they can be checked on their own.
 #pragma once
 
 #include <cstdint>

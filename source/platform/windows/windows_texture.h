@@ -1,0 +1,17 @@
+// A loaded picture as the sprite batch needs it.
+#pragma once
+
+#include <d3d9.h>
+
+#include <cstdint>
+
+namespace plat {
+
+struct Texture {
+    IDirect3DTexture9* texture;
+    int32_t width, height;            // of the texture
+    int32_t imageWidth, imageHeight;  // of the picture on it, top-left
+    bool imageOpaque;  // every texel of the picture fully opaque
+};
+
+}  // namespace plat

@@ -1,0 +1,113 @@
+#!/usr/bin/env python3
+"""Full screen under Wine on screens that have no 1280 x 720 mode: answering
+Yes (Y, as on Windows) must give the title over the whole screen, scaled and
+centred between black bars, and never the ERROR box; the bars stay black
+once the tutorial's field is drawn; ESC ends it with 0.
+
+usage: wine_fullscreen.py EXE WORK_DIR   (run from the repository root)
+"""
+import os
+import subprocess
+import sys
+import time
+
+from PIL import Image
+
+import wine_e2e
+from wine_e2e import (CONTENT, check, hold, mean_difference, prepare_prefix,
+                      screenshot, start_xvfb, top_windows, wait_for,
+                      wine_env)
+
+# Screen size, and where the 1280 x 720 picture must land on it.
+SCREENS = [
+    ((1920, 1080), (0, 0, 1920, 1080)),
+    ((1600, 1200), (0, 150, 1600, 1050)),
+]
+
+
+def black(image):
+    return image.getbbox() is None
+
+
+def play_full_screen(exe, work, size, picture):
+    width, height = size
+    name = "%dx%d" % size
+    env = wine_env(work)
+    xvfb = start_xvfb(env, "%dx%dx24" % size)
+    game = None
+    try:
+        prepare_prefix(env["WINEPREFIX"], env)
+        game = subprocess.Popen(["wine", os.path.abspath(exe)], env=env,
+                                stdout=subprocess.DEVNULL,
+                                stderr=subprocess.DEVNULL)
+        if not check(wait_for(lambda: top_windows(env, "確認"), 30),
+                     "%s: the full-screen question is asked" % name):
+            return
+        time.sleep(0.5)
+        hold(env, "y", 0.15)
+
+        left, top, right, bottom = picture
+        title = Image.open(os.path.join(CONTENT, "texture", "Title.png"))
+        title = title.convert("RGB").resize((right - left, bottom - top),
+                                            Image.BILINEAR)
+
+        shots = []
+
+        def shot_where(matches):
+            shots.append(screenshot(env, work, "fullscreen-" + name))
+            return matches(shots[-1].crop(picture))
+
+        shown = wait_for(
+            lambda: shot_where(lambda p: mean_difference(p, title) < 10), 15)
+        check(shown, "%s: Yes shows the title scaled to %dx%d at (%d, %d) "
+              "(mean difference %.1f)"
+              % (name, right - left, bottom - top, left, top,
+                 mean_difference(shots[-1].crop(picture), title)))
+        check(not top_windows(env, "ERROR"), "%s: no ERROR box" % name)
+
+        def bars_black(shot):
+            bars = [(0, 0, width, top), (0, bottom, width, height),
+                    (0, 0, left, height), (right, 0, width, height)]
+            return all(black(shot.crop(bar)) for bar in bars
+                       if bar[2] > bar[0] and bar[3] > bar[1])
+
+        check(bars_black(shots[-1]), "%s: the bars around the title are "
+              "black" % name)
+        # The field reaches past the picture's edges: none of it may show.
+        hold(env, "Return", 0.3)
+        left_title = wait_for(
+            lambda: shot_where(lambda p: mean_difference(p, title) > 20), 15)
+        time.sleep(3)  # the fade in over, the field at full strength
+        field = screenshot(env, work, "fullscreen-field-" + name)
+        check(left_title and bars_black(field),
+              "%s: the bars stay black around the tutorial's field" % name)
+
+        hold(env, "Escape", 0.2)
+        try:
+            code = game.wait(15)
+        except subprocess.TimeoutExpired:
+            code = None
+        check(code == 0, "%s: ESC ends the program (exit code %s)"
+              % (name, code))
+    finally:
+        if game is not None and game.poll() is None:
+            game.kill()
+        subprocess.run(["wineserver", "-k"], env=env, capture_output=True)
+        subprocess.run(["wineserver", "-w"], env=env, capture_output=True)
+        xvfb.terminate()
+        xvfb.wait(10)
+
+
+def main():
+    exe, work = sys.argv[1], sys.argv[2]
+    os.makedirs(work, exist_ok=True)
+    for size, picture in SCREENS:
+        play_full_screen(exe, work, size, picture)
+    if wine_e2e.failures:
+        print("%d check(s) failed" % len(wine_e2e.failures))
+        return 1
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
