@@ -2,7 +2,6 @@
 // status; anything else plays.
 #include <gtest/gtest.h>
 
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -31,6 +30,27 @@ bool Has(const std::string& text, const std::string& part) {
     return text.find(part) != std::string::npos;
 }
 
+// "KELDORAIN 1.2.3\n": the name, then three dotted numbers, one line.
+bool IsVersionLine(const std::string& text) {
+    const std::string name = "KELDORAIN ";
+    if (text.rfind(name, 0) != 0 || text.empty() || text.back() != '\n')
+        return false;
+    int numbers = 0;
+    bool inNumber = false;
+    for (size_t i = name.size(); i + 1 < text.size(); ++i) {
+        const char c = text[i];
+        if (c >= '0' && c <= '9') {
+            numbers += inNumber ? 0 : 1;
+            inNumber = true;
+        } else if (c == '.' && inNumber) {
+            inNumber = false;
+        } else {
+            return false;
+        }
+    }
+    return numbers == 3 && inNumber;
+}
+
 TEST(CommandLine, NothingGivenThePlayerPlays) {
     const Answer a = Answered({});
     EXPECT_EQ(a.status, COMMAND_LINE_PLAY);
@@ -40,8 +60,7 @@ TEST(CommandLine, NothingGivenThePlayerPlays) {
 TEST(CommandLine, VersionIsOneLineOnStandardOutput) {
     const Answer a = Answered({"--version"});
     EXPECT_EQ(a.status, 0);
-    const std::regex versionLine("KELDORAIN [0-9]+\\.[0-9]+\\.[0-9]+\n");
-    EXPECT_TRUE(std::regex_match(a.out, versionLine)) << a.out;
+    EXPECT_TRUE(IsVersionLine(a.out)) << a.out;
     EXPECT_EQ(a.err, "");
 }
 
