@@ -50,6 +50,8 @@ struct Device {
     FramePacer pacer;
     // KELDORAIN_PACING=vsync keeps vsync pacing at any rate (benchmarks).
     bool vsyncForced = false;
+    // This frame's present waited for the display: no sleep after it.
+    bool presentWaited = false;
     bool presented = false;  // the first present is behind us
 };
 

@@ -163,4 +163,10 @@ void PlaceWindow(Window* window, int32_t x, int32_t y, int32_t clientWidth,
     SDL_ShowWindow(window->window);
 }
 
+bool WindowIsVisible(Window* window) {
+    if (window == nullptr) return false;
+    const Uint32 unseen = SDL_WINDOW_HIDDEN | SDL_WINDOW_MINIMIZED;
+    return (SDL_GetWindowFlags(window->window) & unseen) == 0;
+}
+
 }  // namespace plat
