@@ -137,6 +137,13 @@ def main():
         f"{play_mb:.1f} MB / empty window {empty_mb:.1f} MB: "
         f"+{play_mb - empty_mb:.1f} MB | ≤ +40 MB: "
         f"{verdict(play_mb - empty_mb <= 40)} |")
+    unseen = key_values(os.path.join(out, "unseen.out"))
+    unseen_cpu = float(unseen["unseen_cpu_percent"])
+    add(f"| 7 | CPU of the whole game, title, window seen / unmapped, 10 s "
+        f"each | {float(unseen['seen_cpu_percent']):.1f} % / "
+        f"{unseen_cpu:.1f} % of one core, "
+        f"{unseen['unseen_updates_per_second']} updates/s unseen | "
+        f"a few % unseen: {verdict(unseen_cpu <= 5)} |")
     add("")
     add(f"![Frame intervals over the play run]({PLOT})")
     text = "\n".join(lines)

@@ -73,6 +73,7 @@ private:
     int32_t mTraceSeconds = 0;
     int64_t mTraceStart = 0;
     int64_t mTraceUpdates = 0;
+    int64_t mTraceDropped = 0;
 };
 
 }  // namespace plat

@@ -85,11 +85,13 @@ void FrameSteps::Trace(int64_t now, int32_t updates) {
     mTraceUpdates += updates;
     const int64_t span = now - mTraceStart;
     if (span < mTraceSeconds * NANOS_PER_SECOND) return;
-    std::fprintf(stderr, "updates/s over %.1f s: %.3f\n",
+    std::fprintf(stderr, "updates/s over %.1f s: %.3f (%lld dropped)\n",
                  static_cast<double>(span) / NANOS_PER_SECOND,
-                 static_cast<double>(mTraceUpdates) * NANOS_PER_SECOND / span);
+                 static_cast<double>(mTraceUpdates) * NANOS_PER_SECOND / span,
+                 static_cast<long long>(mDropped - mTraceDropped));
     mTraceStart = now;
     mTraceUpdates = 0;
+    mTraceDropped = mDropped;
 }
 
 }  // namespace plat
