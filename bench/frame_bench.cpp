@@ -100,6 +100,7 @@ Phase EmptyLoop(plat::Device* device, double seconds) {
 struct PlayResult {
     Phase phase;
     int64_t updates = 0;
+    int64_t dropped = 0;   // left out after stalls
     double seconds = 0.0;  // from the first frame's start to the last's
     uint64_t allocations = 0;
     std::vector<double> intervalsMs;
@@ -136,6 +137,7 @@ void PlayLoop(CGameFrame& frame, double seconds, PlayResult* result) {
         now = plat::MonotonicNanos();
     }
     result->seconds = double(now - start) / plat::NANOS_PER_SECOND;
+    result->dropped = steps.Dropped();
 }
 
 const char* PacingName(const plat::Device& device) {
@@ -186,8 +188,9 @@ int main(int argc, char** argv) {
     std::printf("play_frames=%lld\nplay_cpu_us=%.1f\n",
                 static_cast<long long>(play.phase.frames),
                 play.phase.CpuMicrosPerFrame());
-    std::printf("play_updates=%lld\nplay_seconds=%.3f\n",
-                static_cast<long long>(play.updates), play.seconds);
+    std::printf("play_updates=%lld\nplay_dropped=%lld\nplay_seconds=%.3f\n",
+                static_cast<long long>(play.updates),
+                static_cast<long long>(play.dropped), play.seconds);
     std::printf("play_frame_allocations=%llu\n",
                 static_cast<unsigned long long>(play.allocations));
     std::printf("empty_peak_rss_kb=%ld\nplay_peak_rss_kb=%ld\n", emptyPeakKb,

@@ -122,7 +122,8 @@ def main():
         plots.append((f"{label} (pacing: {run['pacing']})", ms))
         ok = abs(rate - 60.0) <= 0.06
         add(f"| 4 | pacing, {label}, pacer chose {run['pacing']}, "
-            f"{sum(ms) / 1000:.0f} s | {rate:.3f} updates/s; intervals "
+            f"{sum(ms) / 1000:.0f} s | {rate:.3f} updates/s "
+            f"({run['play_dropped']} dropped after stalls); intervals "
             f"p1 {p1:.2f}, p50 {p50:.2f}, p99 {p99:.2f} ms | "
             f"60.00 ± 0.1 %: {verdict(ok)} |")
     game, empty = statistics.median(game_starts), \
