@@ -40,10 +40,10 @@ def logic(out):
     return update["cpu_time"], update["allocs/update"], draw["cpu_time"]
 
 
-def pacing(intervals):
-    ms = np.array(intervals)
-    rate = 1000.0 * len(ms) / ms.sum()
-    p1, p50, p99 = np.percentile(ms, [1, 50, 99])
+def pacing(run, intervals):
+    """Updates a second over the play run, and the present intervals."""
+    rate = float(run["play_updates"]) / float(run["play_seconds"])
+    p1, p50, p99 = np.percentile(np.array(intervals), [1, 50, 99])
     return rate, p1, p50, p99
 
 
@@ -118,11 +118,12 @@ def main():
     for label, name in pacing_runs:
         run = key_values(os.path.join(out, name + ".out"))
         ms = numbers(os.path.join(out, name + ".intervals"))
-        rate, p1, p50, p99 = pacing(ms)
+        rate, p1, p50, p99 = pacing(run, ms)
         plots.append((f"{label} (pacing: {run['pacing']})", ms))
         ok = abs(rate - 60.0) <= 0.06
         add(f"| 4 | pacing, {label}, pacer chose {run['pacing']}, "
-            f"{sum(ms) / 1000:.0f} s | {rate:.3f} updates/s; intervals "
+            f"{sum(ms) / 1000:.0f} s | {rate:.3f} updates/s "
+            f"({run['play_dropped']} dropped after stalls); intervals "
             f"p1 {p1:.2f}, p50 {p50:.2f}, p99 {p99:.2f} ms | "
             f"60.00 ± 0.1 %: {verdict(ok)} |")
     game, empty = statistics.median(game_starts), \
@@ -137,6 +138,13 @@ def main():
         f"{play_mb:.1f} MB / empty window {empty_mb:.1f} MB: "
         f"+{play_mb - empty_mb:.1f} MB | ≤ +40 MB: "
         f"{verdict(play_mb - empty_mb <= 40)} |")
+    unseen = key_values(os.path.join(out, "unseen.out"))
+    unseen_cpu = float(unseen["unseen_cpu_percent"])
+    add(f"| 7 | CPU of the whole game, title, window seen / unmapped, 10 s "
+        f"each | {float(unseen['seen_cpu_percent']):.1f} % / "
+        f"{unseen_cpu:.1f} % of one core, "
+        f"{unseen['unseen_updates_per_second']} updates/s unseen | "
+        f"a few % unseen: {verdict(unseen_cpu <= 5)} |")
     add("")
     add(f"![Frame intervals over the play run]({PLOT})")
     text = "\n".join(lines)

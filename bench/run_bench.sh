@@ -58,6 +58,10 @@ for i in $(seq "$STARTS"); do
         e2e_fail "empty window start $i"
 done
 
+echo "== CPU with the window seen, then unmapped"
+bash "$ROOT/bench/unseen_window.sh" "$BUILD/keldorain" 10 "$OUT/unseen.out" ||
+    e2e_fail "unseen window run"
+
 /usr/bin/python3 "$ROOT/bench/report.py" "$OUT" "$ROOT/docs" ||
     e2e_fail "report"
 [ "$E2E_FAILED" -eq 0 ] || cp -r "$OUT" "$E2E_WORK/"

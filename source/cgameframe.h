@@ -83,6 +83,3 @@ private:
     // The stage last started and not played since: its map is in mStage.
     int32_t mUnplayedStage = STAGE_NONE;
 };
-
-// The window procedure: ESC and the end of the window post the quit request.
-void WndProc(const plat::WindowMessage& message);

@@ -1,4 +1,4 @@
-// Clock, files, folders and console.
+// Clocks, files, folders and standard streams.
 #pragma once
 
 #include <cstdint>
@@ -10,6 +10,10 @@ namespace plat {
 // Called by the player at every stage start to seed its footprint variants:
 // milliseconds since some fixed moment, wrapping at 2^32.
 uint32_t MilliClock();
+
+// Called by the main loop as each frame begins: nanoseconds on a clock that
+// never goes back, the one the frames are timed by.
+int64_t MonotonicNanos();
 
 // Called by the map loader and the sound reader: opens a file for reading in
 // binary mode, the path given in UTF-8; null when it cannot be opened or is
@@ -24,10 +28,6 @@ std::string ExecutableFolder();
 // Called by the content search: the data folder the build was configured to
 // install under (holding the content folder); empty where there is none.
 std::string InstalledDataFolder();
-
-// Called by the stage at teardown: detaches from any console; does nothing
-// where there is none.
-void DetachConsole();
 
 // Called first by the POSIX entry points: standard input, output and error
 // that were closed are opened on /dev/null (else the first file or display

@@ -63,12 +63,20 @@ void SetDeviceStates(Device* device);
 
 // ---- one frame (called by the main loop, in this order) ----
 
+// False while the window is minimised or hidden: the frame then updates but
+// draws nothing, and only the wait follows.
+bool WindowIsVisible(Window* window);
+
 // Clears the whole back buffer to an ARGB colour.
 void DeviceClear(Device* device, uint32_t argb);
 void DeviceBeginScene(Device* device);
 void DeviceEndScene(Device* device);
-// Shows the frame and keeps the loop at 60 frames per second.
+// Shows the frame.
 void DevicePresent(Device* device);
+// Called by the main loop after every frame: returns once the time on
+// MonotonicNanos' clock reaches `deadline`, when the next update is due, or
+// at once where this frame's present already waited for the display.
+void DeviceWaitUntil(Device* device, int64_t deadline);
 
 // ---- sprite batch (every scene draw is given the frame's sprite) ----
 

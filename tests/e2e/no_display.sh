@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Without any display the game says so in one line and ends non-zero; with
-# the content missing as well, the one line is about the content.
+# the content missing as well, it is still the display the one line is
+# about: nothing else can be shown or told without one.
 # Usage: no_display.sh <game program> <folder holding "GameResource v1.2">
 source "$(dirname "$0")/e2e_lib.sh"
 game=$(realpath "$1")
@@ -26,8 +27,7 @@ check "that names the display" grep -q "display" "$E2E_WORK/game.err"
 cat "$E2E_WORK/game.err"
 
 status=$(run_without_display "$E2E_WORK/empty")
-check "without the content as well, status 1" test "$status" -eq 1
+check "without the content as well, status 2" test "$status" -eq 2
 check "and one line" at_most "$(wc -l <"$E2E_WORK/game.err")" 1
-check "that names the content folder" \
-    grep -q "content folder was not found" "$E2E_WORK/game.err"
+check "that names the display" grep -q "display" "$E2E_WORK/game.err"
 e2e_finish

@@ -1,4 +1,4 @@
-// File, folder and console operations of the POSIX backends.
+// File, folder and stream operations of the POSIX backends.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -52,10 +52,6 @@ std::string InstalledDataFolder() {
 #else
     return "";
 #endif
-}
-
-void DetachConsole() {
-    // A POSIX process keeps its terminal; there is nothing to detach.
 }
 
 void PrepareStandardStreams() {

@@ -16,47 +16,10 @@
 namespace plat {
 namespace {
 
-// Exit status when there is no display to open a window on.
-constexpr int EXIT_NO_DISPLAY = 2;
-
 constexpr int BUTTON_NO = 0;
 constexpr int BUTTON_YES = 1;
 
 Window gWindow;
-
-[[noreturn]] void NoDisplay(const char* why) {
-    std::fprintf(stderr, "KELDORAIN needs a graphical display: %s\n", why);
-    std::exit(EXIT_NO_DISPLAY);
-}
-
-// The window and the boxes need the video subsystem; null once it is open
-// (on a display that shows something), else why it cannot be.
-const char* OpenVideo() {
-    static bool open = false;
-    if (open) return nullptr;
-    const bool driverNamed = SDL_getenv("SDL_VIDEODRIVER") != nullptr;
-    const bool wayland = SDL_getenv("WAYLAND_DISPLAY") != nullptr;
-    if (!driverNamed && !wayland && SDL_getenv("DISPLAY") == nullptr) {
-        return "neither DISPLAY nor WAYLAND_DISPLAY is set";
-    }
-    // Looking for Wayland without its variable prints a complaint of its own.
-    const bool x11Only = !driverNamed && !wayland;
-    if (x11Only) SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
-    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-        return x11Only ? "the X display named in DISPLAY does not answer"
-                       : SDL_GetError();
-    }
-    std::atexit(SDL_Quit);
-    // SDL falls back to drivers that show nothing (and may hang in their
-    // boxes); they count only when asked for by name.
-    const char* driver = SDL_GetCurrentVideoDriver();
-    const bool showsNothing = driver == nullptr ||
-                              SDL_strcmp(driver, "offscreen") == 0 ||
-                              SDL_strcmp(driver, "dummy") == 0;
-    if (!driverNamed && showsNothing) return "no window system answered";
-    open = true;
-    return nullptr;
-}
 
 // SDL's X11 boxes take their locale from the environment and draw
 // Japanese only in a UTF-8 one; where the environment gives another, the
@@ -139,11 +102,39 @@ bool FitToDisplay(SDL_Window* window, const Borders& frame, int32_t* width,
 
 }  // namespace
 
+const char* OpenDisplay() {
+    const bool driverNamed = SDL_getenv("SDL_VIDEODRIVER") != nullptr;
+    const bool wayland = SDL_getenv("WAYLAND_DISPLAY") != nullptr;
+    if (!driverNamed && !wayland && SDL_getenv("DISPLAY") == nullptr) {
+        return "neither DISPLAY nor WAYLAND_DISPLAY is set";
+    }
+    // Looking for Wayland without its variable prints a complaint of its own.
+    const bool x11Only = !driverNamed && !wayland;
+    if (x11Only) SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
+    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+        return x11Only ? "the X display named in DISPLAY does not answer"
+                       : SDL_GetError();
+    }
+    // SDL falls back to drivers that show nothing (and may hang in their
+    // boxes); they count only when asked for by name.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const bool showsNothing = driver == nullptr ||
+                              SDL_strcmp(driver, "offscreen") == 0 ||
+                              SDL_strcmp(driver, "dummy") == 0;
+    if (!driverNamed && showsNothing) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return "no window system answered";
+    }
+    return nullptr;
+}
+
 Window* CreateGameWindow(const char* className, int32_t width,
                          int32_t height) {
-    // Without a display nothing of the game can be shown: say so once and
-    // end.
-    if (const char* why = OpenVideo()) NoDisplay(why);
+    // The program's main opens the display first; tools that skip it get
+    // it opened here.
+    if (SDL_WasInit(SDL_INIT_VIDEO) == 0 && OpenDisplay() != nullptr) {
+        return nullptr;
+    }
 
     // Hidden until shown, so the question comes before any picture. Made
     // for OpenGL at once where it can be: SDL would otherwise re-create the
@@ -201,7 +192,7 @@ void ShowErrorBox(const char* caption, const char* text) {
     // The box may come before the window (the content is missing). Without
     // a display it cannot be shown, and the caller's own line on standard
     // error already says it all.
-    if (OpenVideo() != nullptr) return;
+    if (SDL_WasInit(SDL_INIT_VIDEO) == 0 && OpenDisplay() != nullptr) return;
     const Utf8ForBoxes utf8;
     if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, caption, text,
                                  nullptr) != 0) {
@@ -225,6 +216,12 @@ void PlaceWindow(Window* window, int32_t x, int32_t y, int32_t clientWidth,
     SDL_SetWindowPosition(window->window, cornerX + frame.left,
                           cornerY + frame.top);
     SDL_ShowWindow(window->window);
+}
+
+bool WindowIsVisible(Window* window) {
+    if (window == nullptr) return false;
+    const Uint32 unseen = SDL_WINDOW_HIDDEN | SDL_WINDOW_MINIMIZED;
+    return (SDL_GetWindowFlags(window->window) & unseen) == 0;
 }
 
 }  // namespace plat

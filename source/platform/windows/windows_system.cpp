@@ -1,4 +1,4 @@
-// Clock, files, folders and console on Windows.
+// Clocks, files and folders on Windows.
 #include "windows_backend.h"  // before mmsystem.h, which needs its types
 
 #include <mmsystem.h>
@@ -6,11 +6,27 @@
 #include <cstdio>
 #include <string>
 
+#include "platform/pframe.h"
 #include "platform/psystem.h"
 
 namespace plat {
 
 uint32_t MilliClock() { return timeGetTime(); }
+
+int64_t MonotonicNanos() {
+    static const LONGLONG ticksPerSecond = [] {
+        LARGE_INTEGER frequency;
+        QueryPerformanceFrequency(&frequency);
+        return frequency.QuadPart;
+    }();
+    LARGE_INTEGER now;
+    QueryPerformanceCounter(&now);
+    // In two parts, so that a machine up for weeks does not overflow.
+    const LONGLONG seconds = now.QuadPart / ticksPerSecond;
+    const LONGLONG rest = now.QuadPart % ticksPerSecond;
+    return seconds * plat::NANOS_PER_SECOND +
+           rest * plat::NANOS_PER_SECOND / ticksPerSecond;
+}
 
 std::FILE* OpenFileForReading(const char* utf8Path) {
     // The wide call opens the Japanese map names on every Windows, whatever
@@ -51,7 +67,5 @@ std::string ExecutableFolder() {
 
 // The Windows game travels as a folder of its own: nothing is installed.
 std::string InstalledDataFolder() { return ""; }
-
-void DetachConsole() { FreeConsole(); }
 
 }  // namespace plat

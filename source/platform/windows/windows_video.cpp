@@ -8,7 +8,7 @@
 
 #include "platform/pvideo.h"
 #include "windows_backend.h"
-#include "windows_pacer.h"
+#include "windows_sleeper.h"
 #include "windows_states.h"
 
 namespace plat {
@@ -23,7 +23,7 @@ struct Device {
     D3DPRESENT_PARAMETERS presentParams = {};
     winplat::PictureArea area = {};
     bool lost = false;
-    winplat::FramePacer pacer;
+    winplat::Sleeper sleeper;
 };
 
 }  // namespace plat
@@ -285,7 +285,10 @@ void DevicePresent(Device* device) {
         D3DERR_DEVICELOST) {
         device->lost = true;
     }
-    device->pacer.WaitForNextFrame();
+}
+
+void DeviceWaitUntil(Device* device, int64_t deadline) {
+    if (device != nullptr) device->sleeper.SleepUntil(deadline);
 }
 
 }  // namespace plat
