@@ -1,8 +1,10 @@
 // The play scene every benchmark measures: the largest shipped stage, with
-// the player walking a fixed round of arrow keys.
+// the player walking a fixed round of arrow keys; and the scenes whose
+// frames are compared with the cheapest program that shows the same picture.
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 
 #include "cgameframe.h"
 #include "platform/pinput.h"
@@ -37,6 +39,54 @@ inline int32_t WalkKey(int64_t update) {
 inline void StayInPlay(CGameFrame& frame) {
     if (frame.mScene != SCENE_PLAY || frame.mbGoal || frame.mbFadeOut) {
         EnterPlay(frame);
+    }
+}
+
+// A fixed state of the game whose frames are measured: a scene entered
+// without its fade, and in play a stage with the player walking the round of
+// WalkKey or standing still.
+struct Scene {
+    const char* name;
+    int32_t scene;
+    int32_t stage;  // in play
+    bool walking;
+};
+
+constexpr Scene SCENES[] = {
+    {"tutorial_standing", SCENE_PLAY, 0, false},
+    {"tutorial_walking", SCENE_PLAY, 0, true},
+    {"stage6_walking", SCENE_PLAY, BENCH_STAGE, true},
+    {"title", SCENE_TITLE, 0, false},
+    {"result", SCENE_RESULT, 0, false},
+    {"stage_select", SCENE_SELECT, 0, false},
+};
+
+inline const Scene* FindScene(const char* name) {
+    for (const Scene& scene : SCENES) {
+        if (std::strcmp(scene.name, name) == 0) return &scene;
+    }
+    return nullptr;
+}
+
+// Into the scene, after LoadTextures.
+inline void Enter(CGameFrame& frame, const Scene& scene) {
+    frame.StartStage(scene.stage);
+    frame.mScene = scene.scene;
+    frame.mbFadeIn = false;
+    frame.mbFadeOut = false;
+    frame.mFadeAlpha = 0;
+}
+
+// The arrow key held on update n of the scene, 0 for none.
+inline int32_t SceneKey(const Scene& scene, int64_t update) {
+    return scene.walking ? WalkKey(update) : 0;
+}
+
+// Keeps a walk in play, as StayInPlay does for the benchmark stage.
+inline void StayInScene(CGameFrame& frame, const Scene& scene) {
+    if (scene.scene == SCENE_PLAY &&
+        (frame.mScene != SCENE_PLAY || frame.mbGoal || frame.mbFadeOut)) {
+        Enter(frame, scene);
     }
 }
 
