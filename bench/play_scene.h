@@ -68,9 +68,11 @@ inline const Scene* FindScene(const char* name) {
     return nullptr;
 }
 
-// Into the scene, after LoadTextures.
+// Into the scene, after LoadTextures. The footprints' variants follow a
+// fixed seed instead of the clock, so every run shows the same frames.
 inline void Enter(CGameFrame& frame, const Scene& scene) {
     frame.StartStage(scene.stage);
+    frame.mPlayer.mVariantSeed = 1;
     frame.mScene = scene.scene;
     frame.mbFadeIn = false;
     frame.mbFadeOut = false;

@@ -6,10 +6,12 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/pmatrix.h"
 #include "platform/pvideo.h"
 #include "sdl_pacer.h"
+#include "sdl_texels.h"
 
 namespace plat {
 
@@ -51,6 +53,10 @@ struct Device {
     // KELDORAIN_PACING=vsync keeps vsync pacing at any rate (benchmarks).
     bool vsyncForced = false;
     bool presented = false;  // the first present is behind us
+    // Counts the times SDL's queue of draws was sent to the driver, so that
+    // a texture's scale mode, which SDL applies at once, changes only when
+    // none of its draws waits in the queue.
+    int64_t batch = 0;
 };
 
 // Only the image itself is stored; the transparent rest of the
@@ -68,6 +74,17 @@ struct Texture {
     int32_t requestedHeight = 0;
     uint32_t colourKey = 0;
     bool argbOnly = false;  // the software renderer's layout
+    // What shows of each span drawn so far (the game draws a few spans of
+    // each texture), from the texels' alpha.
+    struct Look {
+        TexelSpan span, showing;
+        bool opaque;  // everything that shows is opaque
+    };
+    AlphaMap alpha;
+    std::vector<Look> looks;
+    SDL_ScaleMode scale = SDL_ScaleModeLinear;
+    SDL_BlendMode blend = SDL_BLENDMODE_BLEND;
+    int64_t lastBatch = -1;  // the device's batch of its last draw
     ~Texture() { SDL_DestroyTexture(texture); }
 };
 
@@ -79,6 +96,9 @@ void ReloadTexturesAfterReset();
 struct Sprite {
     Device* device = nullptr;
     Matrix transform = {};
+    // The renderer puts the picture on the window unscaled, so texels at
+    // whole pixels land on pixels one for one (set by SpriteBegin).
+    bool unscaled = false;
 };
 
 }  // namespace plat

@@ -177,6 +177,7 @@ void DevicePresent(Device* device) {
         SDL_RenderPresent(renderer);
         ReportFirstPresent(*device);
     }
+    ++device->batch;  // the present sent every queued draw
     pacer.CountUpdate(MonotonicNanos());
 }
 

@@ -1,6 +1,7 @@
 // The sprite batch: every draw is a textured quad whose corners are placed
 // on the CPU, so any plane transform the game builds is honoured.
 #include <algorithm>
+#include <cmath>
 
 #include "platform/pvideo.h"
 #include "sdl_backend.h"
@@ -71,6 +72,17 @@ public:
                mTransform.m[0][0] > 0 && mTransform.m[1][1] > 0;
     }
 
+    // Axis-aligned, unscaled, and the span's corner at a whole pixel: every
+    // texel covers one pixel exactly.
+    bool OnWholePixels(const TexelSpan& span) const {
+        if (!AxisAligned() || mTransform.m[0][0] != 1 ||
+            mTransform.m[1][1] != 1)
+            return false;
+        const Point corner = At(span.left, span.top);
+        return corner.x == std::floor(corner.x) &&
+               corner.y == std::floor(corner.y);
+    }
+
     SDL_FRect Destination(const TexelSpan& span) const {
         const Point topLeft = At(span.left, span.top);
         const Point bottomRight = At(span.right, span.bottom);
@@ -138,6 +150,68 @@ void DrawSoftware(SDL_Renderer* renderer, Texture& texture,
     }
 }
 
+// What shows of the span, found once for each span of the texture.
+const Texture::Look& LookAt(Texture& texture, const TexelSpan& span) {
+    for (const Texture::Look& look : texture.looks) {
+        if (look.span.left == span.left && look.span.top == span.top &&
+            look.span.right == span.right && look.span.bottom == span.bottom)
+            return look;
+    }
+    const TexelSpan showing = texture.alpha.Showing(span);
+    texture.looks.push_back(
+        {span, showing, !showing.Empty() && texture.alpha.Opaque(showing)});
+    return texture.looks.back();
+}
+
+// SDL hands a texture's scale mode to the driver at once, not in its queue
+// of draws: draws of the texture still queued would take the new mode too,
+// so the queue goes out first.
+void SetScale(Device& device, Texture& texture, SDL_ScaleMode scale) {
+    if (texture.scale == scale) return;
+    if (texture.lastBatch == device.batch) {
+        SDL_RenderFlush(device.renderer->Get());
+        ++device.batch;
+    }
+    SDL_SetTextureScaleMode(texture.texture, scale);
+    texture.scale = scale;
+}
+
+void SetBlend(Texture& texture, SDL_BlendMode blend) {
+    if (texture.blend == blend) return;
+    SDL_SetTextureBlendMode(texture.texture, blend);
+    texture.blend = blend;
+}
+
+// The least the renderer must fill for the same pixels. Where every texel
+// covers one pixel exactly, nearest sampling gives what linear filtering
+// gives, only the texels that show need drawing, and those that are all
+// opaque, at full alpha, need no blending. Anywhere else filtering reaches
+// one texel beyond what shows; the rest of the span adds nothing.
+void DrawHardware(Device& device, bool unscaled, Texture& texture,
+                  const QuadPlacer& placer, const TexelSpan& span,
+                  uint32_t argb) {
+    const Texture::Look& look = LookAt(texture, span);
+    const TexelSpan& showing = look.showing;
+    if (showing.Empty()) return;
+    const bool exact = unscaled && placer.OnWholePixels(showing);
+    const TexelSpan drawn =
+        exact ? showing
+              : TexelSpan{std::max(showing.left - 1, span.left),
+                          std::max(showing.top - 1, span.top),
+                          std::min(showing.right + 1, span.right),
+                          std::min(showing.bottom + 1, span.bottom)};
+    if (placer.Outside(drawn, float(device.width), float(device.height))) {
+        return;
+    }
+    SetScale(device, texture, exact ? SDL_ScaleModeNearest
+                                    : SDL_ScaleModeLinear);
+    SetBlend(texture, exact && look.opaque && (argb >> 24) == 255
+                          ? SDL_BLENDMODE_NONE
+                          : SDL_BLENDMODE_BLEND);
+    texture.lastBatch = device.batch;
+    DrawGeometry(device.renderer->Get(), texture, placer, drawn, argb, false);
+}
+
 }  // namespace
 
 Sprite* CreateSprite(Device* device) {
@@ -149,7 +223,12 @@ Sprite* CreateSprite(Device* device) {
 
 void ReleaseSprite(Sprite* sprite) { delete sprite; }
 
-void SpriteBegin(Sprite*) {}
+void SpriteBegin(Sprite* sprite) {
+    if (sprite == nullptr) return;
+    float scaleX = 0, scaleY = 0;
+    SDL_RenderGetScale(sprite->device->renderer->Get(), &scaleX, &scaleY);
+    sprite->unscaled = scaleX == 1 && scaleY == 1;
+}
 
 void SpriteSetTransform(Sprite* sprite, const Matrix& transform) {
     if (sprite != nullptr) sprite->transform = transform;
@@ -165,17 +244,16 @@ void SpriteDraw(Sprite* sprite, Texture* texture, const Rect& source,
                     texture->imageWidth, texture->imageHeight);
     if (span.Empty()) return;
 
-    const Device& device = *sprite->device;
+    Device& device = *sprite->device;
     const QuadPlacer placer(sprite->transform, source, centre);
+    if (!device.software) {
+        DrawHardware(device, sprite->unscaled, *texture, placer, span, argb);
+        return;
+    }
     if (placer.Outside(span, float(device.width), float(device.height))) {
         return;
     }
-    SDL_Renderer* renderer = device.renderer->Get();
-    if (device.software) {
-        DrawSoftware(renderer, *texture, placer, span, argb);
-    } else {
-        DrawGeometry(renderer, *texture, placer, span, argb, false);
-    }
+    DrawSoftware(device.renderer->Get(), *texture, placer, span, argb);
 }
 
 // SDL keeps the draws in call order and puts them on the back buffer by the

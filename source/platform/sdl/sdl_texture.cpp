@@ -70,31 +70,36 @@ uint32_t KeyIn(Uint32 format, uint32_t argbKey) {
            ((argbKey & 0xFFu) << 16);
 }
 
-// Keys the top-left imageWidth x imageHeight of the surface in place.
+// Keys the top-left imageWidth x imageHeight of the surface in place and
+// maps what shows of it.
 void KeyImage(SDL_Surface* surface, int32_t imageWidth, int32_t imageHeight,
-              uint32_t colourKey) {
+              uint32_t colourKey, AlphaMap* alpha) {
     const uint32_t key = KeyIn(surface->format->format, colourKey);
+    alpha->Start(imageWidth, imageHeight);
     SDL_LockSurface(surface);
     for (int32_t y = 0; y < imageHeight; ++y) {
-        ClearKeyedTexels(
+        auto* row =
             reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(surface->pixels) +
-                                        size_t(y) * size_t(surface->pitch)),
-            imageWidth, key);
+                                        size_t(y) * size_t(surface->pitch));
+        ClearKeyedTexels(row, imageWidth, key);
+        alpha->AddRow(y, row);
     }
     SDL_UnlockSurface(surface);
 }
 
-// Straight-alpha blending and linear filtering, as every sprite expects.
-// The image is taken from the surface's top-left corner, row by row.
+// Straight-alpha blending and linear filtering, as every sprite expects;
+// each draw may change both where that gives the same pixels. The image is
+// taken from the surface's top-left corner, row by row.
 SDL_Texture* MakeTexture(SDL_Renderer* renderer, SDL_Surface* surface,
-                         int32_t width, int32_t height) {
+                         int32_t width, int32_t height, SDL_BlendMode blend,
+                         SDL_ScaleMode scale) {
     SDL_Texture* texture =
         SDL_CreateTexture(renderer, surface->format->format,
                           SDL_TEXTUREACCESS_STATIC, width, height);
     if (texture == nullptr) return nullptr;
     SDL_UpdateTexture(texture, nullptr, surface->pixels, surface->pitch);
-    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
-    SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
+    SDL_SetTextureBlendMode(texture, blend);
+    SDL_SetTextureScaleMode(texture, scale);
     return texture;
 }
 
@@ -110,9 +115,13 @@ bool Fill(Texture& texture) {
         0, std::min(image->h, TextureSideFor(texture.requestedHeight, image->h)));
     if (texture.imageWidth > 0 && texture.imageHeight > 0) {
         KeyImage(image, texture.imageWidth, texture.imageHeight,
-                 texture.colourKey);
-        texture.texture = MakeTexture(texture.renderer->Get(), image,
-                                      texture.imageWidth, texture.imageHeight);
+                 texture.colourKey, &texture.alpha);
+        texture.looks.clear();
+        texture.blend = SDL_BLENDMODE_BLEND;
+        texture.scale = SDL_ScaleModeLinear;
+        texture.texture =
+            MakeTexture(texture.renderer->Get(), image, texture.imageWidth,
+                        texture.imageHeight, texture.blend, texture.scale);
     }
     SDL_FreeSurface(image);
     return texture.texture != nullptr;
