@@ -55,7 +55,7 @@ struct Scene {
 constexpr Scene SCENES[] = {
     {"tutorial_standing", SCENE_PLAY, 0, false},
     {"tutorial_walking", SCENE_PLAY, 0, true},
-    {"stage6_walking", SCENE_PLAY, BENCH_STAGE, true},
+    {"stage_6_walking", SCENE_PLAY, BENCH_STAGE, true},
     {"title", SCENE_TITLE, 0, false},
     {"result", SCENE_RESULT, 0, false},
     {"stage_select", SCENE_SELECT, 0, false},

@@ -3,6 +3,7 @@
 // platform, so the list holds the game's draws and nothing of any backend.
 //
 //   keldorain_bench_record <scene> <frames> <out file>
+//   keldorain_bench_record --scenes     (the names, one a line)
 //
 // The file: a line "texture <n> <colour key> <path>" for each texture, then
 // for each frame a line "frame", and a line per draw:
@@ -11,6 +12,7 @@
 // Run from the repository root, where the maps are.
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <map>
 #include <memory>
 
@@ -20,6 +22,12 @@
 #include "play_scene.h"
 
 int main(int argc, char** argv) {
+    if (argc == 2 && std::strcmp(argv[1], "--scenes") == 0) {
+        for (const bench::Scene& scene : bench::SCENES) {
+            std::printf("%s\n", scene.name);
+        }
+        return 0;
+    }
     const bench::Scene* scene = argc == 4 ? bench::FindScene(argv[1]) : nullptr;
     if (scene == nullptr) {
         std::fprintf(stderr, "usage: %s <scene> <frames> <out file>\n",
