@@ -15,7 +15,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 sys.dont_write_bytecode = True       # leave no __pycache__ in the work tree
 
-from assets import mazes, sounds, textures  # noqa: E402
+from assets import mazes, png, sounds, textures  # noqa: E402
 
 DEFAULT_OUT = os.path.join(os.path.dirname(HERE), "GameResource v1.2")
 
@@ -29,9 +29,7 @@ def write(path, data):
 def main(argv):
     out = argv[1] if len(argv) > 1 else DEFAULT_OUT
     for name, image in textures.build_all().items():
-        path = os.path.join(out, "texture", name)
-        os.makedirs(os.path.dirname(path), exist_ok=True)
-        image.save(path, format="PNG", optimize=False, compress_level=9)
+        write(os.path.join(out, "texture", name), png.encode(image))
     for name, grid in zip(mazes.MAP_FILES, mazes.build_all()):
         write(os.path.join(out, "Map", name), mazes.to_text(grid).encode("ascii"))
     for name, data in sounds.build_all().items():
