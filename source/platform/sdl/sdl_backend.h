@@ -93,6 +93,17 @@ struct Texture {
 // One whose file can no longer be read is left empty and draws nothing.
 void ReloadTexturesAfterReset();
 
+// Decodes a picture file into a surface the renderer takes as it is.
+using DecodeFunction = SDL_Surface* (*)(const char* path, bool argbOnly);
+// The picture `decode` makes of the file, decoded ahead on another thread
+// where it could be: the first call starts decoding every PNG file of its
+// folder (sdl_decode_ahead.cpp). The caller owns the surface.
+SDL_Surface* TakeDecodedPicture(const std::string& path, bool argbOnly,
+                                DecodeFunction decode);
+// Frees what was decoded ahead and not taken. Called at every present; only
+// the first after the decoding began does anything.
+void DropPicturesDecodedAhead();
+
 struct Sprite {
     Device* device = nullptr;
     Matrix transform = {};

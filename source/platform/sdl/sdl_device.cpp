@@ -178,6 +178,7 @@ void DevicePresent(Device* device) {
         ReportFirstPresent(*device);
     }
     ++device->batch;  // the present sent every queued draw
+    DropPicturesDecodedAhead();
     pacer.CountUpdate(MonotonicNanos());
 }
 

@@ -106,7 +106,8 @@ SDL_Texture* MakeTexture(SDL_Renderer* renderer, SDL_Surface* surface,
 // The file into the texture's SDL texture, by the texture's request; false
 // when there is nothing to show.
 bool Fill(Texture& texture) {
-    SDL_Surface* image = LoadDrawable(texture.path.c_str(), texture.argbOnly);
+    SDL_Surface* image =
+        TakeDecodedPicture(texture.path, texture.argbOnly, LoadDrawable);
     if (image == nullptr) return false;
     // Unscaled: an image larger than the texture asked for is cut off.
     texture.imageWidth = std::max(
