@@ -7,8 +7,9 @@
 //
 // Or one of the compared scenes (see play_scene.h): its frames, after a
 // second of warm-up, with the CPU time of the whole process (the renderer's
-// own threads too) and of the main thread per frame; with a picture file,
-// the back buffer of frame n is written there as a PNG before it is shown.
+// own threads too) and of the main thread per frame; or, with a picture
+// file, frames up to n, the back buffer of frame n written there as a PNG
+// before it is shown.
 //
 //   keldorain_bench_frame scene <name> <seconds> [<n> <picture file>]
 //
@@ -184,7 +185,7 @@ int RunScene(CGameFrame& frame, const bench::Scene& scene, double seconds,
             processStart = CpuNanos(CLOCK_PROCESS_CPUTIME_ID);
             threadStart = ThreadCpuNanos();
         }
-        if (now >= end && update > pictureFrame) break;
+        if (pictureFrame >= 0 ? update > pictureFrame : now >= end) break;
         bench::StayInScene(frame, scene);
         HoldOnly(bench::SceneKey(scene, update));
         SceneFrame(frame, update == pictureFrame ? picturePath : nullptr);

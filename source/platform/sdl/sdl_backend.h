@@ -93,13 +93,18 @@ struct Texture {
 // One whose file can no longer be read is left empty and draws nothing.
 void ReloadTexturesAfterReset();
 
-// Decodes a picture file into a surface the renderer takes as it is.
-using DecodeFunction = SDL_Surface* (*)(const char* path, bool argbOnly);
+// A picture file decoded into a surface the renderer takes as it is
+// (null when it could not be), and what shows of it.
+struct DecodedPicture {
+    SDL_Surface* surface = nullptr;
+    AlphaMap alpha;
+};
+using DecodeFunction = DecodedPicture (*)(const char* path, bool argbOnly);
 // The picture `decode` makes of the file, decoded ahead on another thread
 // where it could be: the first call starts decoding every PNG file of its
 // folder (sdl_decode_ahead.cpp). The caller owns the surface.
-SDL_Surface* TakeDecodedPicture(const std::string& path, bool argbOnly,
-                                DecodeFunction decode);
+DecodedPicture TakeDecodedPicture(const std::string& path, bool argbOnly,
+                                  DecodeFunction decode);
 // Frees what was decoded ahead and not taken. Called at every present; only
 // the first after the decoding began does anything.
 void DropPicturesDecodedAhead();
@@ -110,6 +115,9 @@ struct Sprite {
     // The renderer puts the picture on the window unscaled, so texels at
     // whole pixels land on pixels one for one (set by SpriteBegin).
     bool unscaled = false;
+    // KELDORAIN_SPRITES=plain, for the tests: every draw filtered, blended
+    // and whole, to show that the cheaper ways give the same pixels.
+    bool plain = false;
 };
 
 }  // namespace plat

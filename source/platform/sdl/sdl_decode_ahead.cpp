@@ -14,6 +14,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "sdl_backend.h"
@@ -48,8 +49,8 @@ class DecodeAhead {
 public:
     ~DecodeAhead() { Drop(); }
 
-    SDL_Surface* Take(const std::string& path, bool argbOnly,
-                      DecodeFunction decode) {
+    DecodedPicture Take(const std::string& path, bool argbOnly,
+                        DecodeFunction decode) {
         std::unique_lock<std::mutex> lock(mMutex);
         if (!mStarted) Start(path, argbOnly, decode);
         auto entry = std::find_if(mEntries.begin(), mEntries.end(),
@@ -66,9 +67,9 @@ public:
         }
         mDone.wait(lock, [&] { return entry->state == Entry::DECODED; });
         entry->state = Entry::TAKEN;
-        SDL_Surface* surface = entry->surface;
-        entry->surface = nullptr;
-        return surface;
+        DecodedPicture picture = std::move(entry->picture);
+        entry->picture = DecodedPicture{};
+        return picture;
     }
 
     // Waits for the threads and frees what no load took.
@@ -84,7 +85,7 @@ public:
         for (std::thread& thread : mThreads) thread.join();
         mThreads.clear();
         std::lock_guard<std::mutex> lock(mMutex);
-        for (Entry& entry : mEntries) SDL_FreeSurface(entry.surface);
+        for (Entry& entry : mEntries) SDL_FreeSurface(entry.picture.surface);
         mEntries.clear();
     }
 
@@ -94,7 +95,7 @@ private:
         std::string path;
         uint64_t area = 0;
         State state = WAITING;
-        SDL_Surface* surface = nullptr;
+        DecodedPicture picture;
     };
 
     // Called with the lock held, once.
@@ -143,10 +144,10 @@ private:
             entry->state = Entry::DECODING;
             const std::string path = entry->path;
             lock.unlock();
-            SDL_Surface* surface = decode(path.c_str(), mArgbOnly);
+            DecodedPicture picture = decode(path.c_str(), mArgbOnly);
             lock.lock();
             // The entries do not move once the threads run.
-            entry->surface = surface;
+            entry->picture = std::move(picture);
             entry->state = Entry::DECODED;
             mDone.notify_all();
         }
@@ -169,8 +170,8 @@ DecodeAhead& Ahead() {
 
 }  // namespace
 
-SDL_Surface* TakeDecodedPicture(const std::string& path, bool argbOnly,
-                                DecodeFunction decode) {
+DecodedPicture TakeDecodedPicture(const std::string& path, bool argbOnly,
+                                  DecodeFunction decode) {
     return Ahead().Take(path, argbOnly, decode);
 }
 

@@ -2,6 +2,8 @@
 // on the CPU, so any plane transform the game builds is honoured.
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <cstring>
 
 #include "platform/pvideo.h"
 #include "sdl_backend.h"
@@ -51,6 +53,12 @@ public:
 
     // Wholly outside the picture: drawing it would change nothing.
     bool Outside(const TexelSpan& span, float width, float height) const {
+        if (AxisAligned()) {  // most draws: two corners tell
+            const Point topLeft = At(span.left, span.top);
+            const Point bottomRight = At(span.right, span.bottom);
+            return bottomRight.x <= 0 || bottomRight.y <= 0 ||
+                   topLeft.x >= width || topLeft.y >= height;
+        }
         const Point corners[] = {At(span.left, span.top),
                                  At(span.right, span.top),
                                  At(span.left, span.bottom),
@@ -187,13 +195,20 @@ void SetBlend(Texture& texture, SDL_BlendMode blend) {
 // gives, only the texels that show need drawing, and those that are all
 // opaque, at full alpha, need no blending. Anywhere else filtering reaches
 // one texel beyond what shows; the rest of the span adds nothing.
-void DrawHardware(Device& device, bool unscaled, Texture& texture,
+void DrawHardware(Device& device, const Sprite& sprite, Texture& texture,
                   const QuadPlacer& placer, const TexelSpan& span,
                   uint32_t argb) {
+    if (sprite.plain) {
+        SetScale(device, texture, SDL_ScaleModeLinear);
+        SetBlend(texture, SDL_BLENDMODE_BLEND);
+        DrawGeometry(device.renderer->Get(), texture, placer, span, argb,
+                     false);
+        return;
+    }
     const Texture::Look& look = LookAt(texture, span);
     const TexelSpan& showing = look.showing;
     if (showing.Empty()) return;
-    const bool exact = unscaled && placer.OnWholePixels(showing);
+    const bool exact = sprite.unscaled && placer.OnWholePixels(showing);
     const TexelSpan drawn =
         exact ? showing
               : TexelSpan{std::max(showing.left - 1, span.left),
@@ -201,7 +216,7 @@ void DrawHardware(Device& device, bool unscaled, Texture& texture,
                           std::min(showing.right + 1, span.right),
                           std::min(showing.bottom + 1, span.bottom)};
     if (placer.Outside(drawn, float(device.width), float(device.height))) {
-        return;
+        return;  // what shows lies off the picture, the rest of it on
     }
     SetScale(device, texture, exact ? SDL_ScaleModeNearest
                                     : SDL_ScaleModeLinear);
@@ -218,6 +233,8 @@ Sprite* CreateSprite(Device* device) {
     if (device == nullptr) return nullptr;
     auto* sprite = new Sprite;
     sprite->device = device;
+    const char* sprites = std::getenv("KELDORAIN_SPRITES");
+    sprite->plain = sprites != nullptr && std::strcmp(sprites, "plain") == 0;
     return sprite;
 }
 
@@ -246,14 +263,14 @@ void SpriteDraw(Sprite* sprite, Texture* texture, const Rect& source,
 
     Device& device = *sprite->device;
     const QuadPlacer placer(sprite->transform, source, centre);
-    if (!device.software) {
-        DrawHardware(device, sprite->unscaled, *texture, placer, span, argb);
-        return;
-    }
     if (placer.Outside(span, float(device.width), float(device.height))) {
         return;
     }
-    DrawSoftware(device.renderer->Get(), *texture, placer, span, argb);
+    if (device.software) {
+        DrawSoftware(device.renderer->Get(), *texture, placer, span, argb);
+    } else {
+        DrawHardware(device, *sprite, *texture, placer, span, argb);
+    }
 }
 
 // SDL keeps the draws in call order and puts them on the back buffer by the
