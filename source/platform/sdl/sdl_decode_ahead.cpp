@@ -1,16 +1,16 @@
 // Decoding ahead of the loads: the game loads its pictures one after
 // another before its first frame, and decoding them is most of its start-up.
 // The first load starts decoding every PNG file in its folder on a few
-// threads, the largest pictures first; each load then takes its picture
+// threads, the largest files first; each load then takes its picture
 // ready, or waits for it, or decodes it itself when no thread has begun.
 // The loads and their order stay the game's.
 #include <SDL_image.h>
 
 #include <algorithm>
 #include <condition_variable>
-#include <cstdio>
 #include <cstring>
 #include <dirent.h>
+#include <sys/stat.h>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -24,20 +24,11 @@ namespace {
 
 constexpr unsigned MAX_DECODE_THREADS = 4;
 
-// Width x height from the PNG header, 0 when it is not one; the largest
-// pictures go first so that no thread is left with a large one at the end.
-uint64_t PictureArea(const std::string& path) {
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (file == nullptr) return 0;
-    unsigned char head[24];
-    const bool read = std::fread(head, 1, sizeof head, file) == sizeof head;
-    std::fclose(file);
-    if (!read || std::memcmp(head + 12, "IHDR", 4) != 0) return 0;
-    auto big = [&](int at) {
-        return uint64_t(head[at]) << 24 | uint64_t(head[at + 1]) << 16 |
-               uint64_t(head[at + 2]) << 8 | uint64_t(head[at + 3]);
-    };
-    return big(16) * big(20);
+// The file's size: the larger files go first, so that no thread is left
+// with a long one at the end.
+uint64_t FileBytes(const std::string& path) {
+    struct stat info {};
+    return stat(path.c_str(), &info) == 0 ? uint64_t(info.st_size) : 0;
 }
 
 bool IsPngName(const char* name) {
@@ -93,7 +84,7 @@ private:
     struct Entry {
         enum State { WAITING, DECODING, DECODED, TAKEN };
         std::string path;
-        uint64_t area = 0;
+        uint64_t bytes = 0;
         State state = WAITING;
         DecodedPicture picture;
     };
@@ -114,14 +105,14 @@ private:
             if (!IsPngName(item->d_name)) continue;
             Entry entry;
             entry.path = prefix + item->d_name;
-            entry.area = PictureArea(entry.path);
+            entry.bytes = FileBytes(entry.path);
             mEntries.push_back(entry);
         }
         closedir(dir);
         std::sort(mEntries.begin(), mEntries.end(),
                   [](const Entry& a, const Entry& b) {
-                      return a.area != b.area ? a.area > b.area
-                                              : a.path < b.path;
+                      return a.bytes != b.bytes ? a.bytes > b.bytes
+                                                : a.path < b.path;
                   });
         // SDL_image sets its PNG decoder up on first use; that happens here,
         // before any thread decodes.
