@@ -9,7 +9,7 @@ ROOT=$(cd "$(dirname "$0")/.." && pwd)
 BUILD=$(cd "$1" && pwd)
 OUT="$BUILD/bench-results"
 PLAY_SECONDS=${BENCH_PLAY_SECONDS:-60}
-STARTS=${BENCH_STARTS:-5}
+STARTS=${BENCH_STARTS:-9}
 SCENE_SECONDS=${BENCH_SCENE_SECONDS:-4}
 SCENE_ROUNDS=${BENCH_SCENE_ROUNDS:-3}
 source "$ROOT/tests/e2e/e2e_lib.sh"
