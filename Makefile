@@ -90,7 +90,8 @@ windows:
 	@cmake --build build-windows -j $(JOBS)
 
 # Benchmarks (not part of the tests): the logic on the fake, the whole frame,
-# pacing, start-up and memory in a real window under Xvfb. About 2 minutes.
+# pacing, start-up and memory in a real window under Xvfb, and each scene
+# against the cheapest program that shows it. About 5 minutes.
 .PHONY: bench
 bench: setup configure
 	@cmake --build --preset $(PRESET) -j $(JOBS) --target bench_programs

@@ -5,6 +5,14 @@
 //
 //   keldorain_bench_frame <empty seconds> <play seconds> <intervals file>
 //
+// Or one of the compared scenes (see play_scene.h): its frames, after a
+// second of warm-up, with the CPU time of the whole process (the renderer's
+// own threads too) and of the main thread per frame; or, with a picture
+// file, frames up to n, the back buffer of frame n written there as a PNG
+// before it is shown.
+//
+//   keldorain_bench_frame scene <name> <seconds> [<n> <picture file>]
+//
 // Prints key=value lines. Needs KELDORAIN_BENCH=1 (the start-up question is
 // answered No) and the content folder in the working directory.
 #include <algorithm>
@@ -14,6 +22,8 @@
 #include <ctime>
 #include <memory>
 #include <vector>
+
+#include <SDL_image.h>
 
 #include "alloc_count.h"
 #include "cgameframe.h"
@@ -26,11 +36,13 @@
 
 namespace {
 
-int64_t ThreadCpuNanos() {
+int64_t CpuNanos(clockid_t clock) {
     timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    clock_gettime(clock, &now);
     return int64_t{now.tv_sec} * plat::NANOS_PER_SECOND + now.tv_nsec;
 }
+
+int64_t ThreadCpuNanos() { return CpuNanos(CLOCK_THREAD_CPUTIME_ID); }
 
 // VmHWM, the peak resident set so far, in kB.
 long PeakResidentKb() {
@@ -65,6 +77,7 @@ void HoldOnly(int32_t key) {
                    {plat::KEY_DOWN, SDL_SCANCODE_DOWN},
                    {plat::KEY_LEFT, SDL_SCANCODE_LEFT},
                    {plat::KEY_UP, SDL_SCANCODE_UP}};
+    // 0 holds none.
     auto* state = const_cast<Uint8*>(SDL_GetKeyboardState(nullptr));
     for (const auto& arrow : kArrows) {
         state[arrow.scancode] = arrow.key == key ? 1 : 0;
@@ -153,24 +166,98 @@ const char* PacingName(const plat::Device& device) {
                : "deadline";
 }
 
+// The back buffer as it is now, before the present.
+bool WritePicture(plat::Device* device, const char* path) {
+    SDL_Renderer* renderer = device->renderer->Get();
+    int width = 0, height = 0;
+    SDL_GetRendererOutputSize(renderer, &width, &height);
+    SDL_Surface* picture = SDL_CreateRGBSurfaceWithFormat(
+        0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (picture == nullptr) return false;
+    const bool written =
+        SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_ARGB8888,
+                             picture->pixels, picture->pitch) == 0 &&
+        IMG_SavePNG(picture, path) == 0;
+    SDL_FreeSurface(picture);
+    return written;
+}
+
+// One frame of the compared scene, as RunFrame makes it, with the picture
+// taken between the draw and the present when asked.
+void SceneFrame(CGameFrame& frame, const char* picture) {
+    plat::DeviceClear(frame.mpDevice, COLOUR_OPAQUE_BLACK);
+    frame.Update();
+    plat::DeviceBeginScene(frame.mpDevice);
+    frame.Draw();
+    plat::DeviceEndScene(frame.mpDevice);
+    if (picture != nullptr && !WritePicture(frame.mpDevice, picture)) {
+        std::fprintf(stderr, "cannot write %s\n", picture);
+    }
+    plat::DevicePresent(frame.mpDevice);
+}
+
+int RunScene(CGameFrame& frame, const bench::Scene& scene, double seconds,
+             long pictureFrame, const char* picturePath) {
+    frame.LoadTextures();
+    bench::Enter(frame, scene);
+    const int64_t start = plat::MonotonicNanos();
+    const int64_t timed = start + plat::NANOS_PER_SECOND;
+    const int64_t end = timed + int64_t(seconds * plat::NANOS_PER_SECOND);
+    int64_t frames = 0, processStart = 0, threadStart = 0;
+    bool timing = false;
+    for (long update = 0; HandleMessages(); ++update) {
+        const int64_t now = plat::MonotonicNanos();
+        if (!timing && now >= timed) {
+            timing = true;
+            processStart = CpuNanos(CLOCK_PROCESS_CPUTIME_ID);
+            threadStart = ThreadCpuNanos();
+        }
+        if (pictureFrame >= 0 ? update > pictureFrame : now >= end) break;
+        bench::StayInScene(frame, scene);
+        HoldOnly(bench::SceneKey(scene, update));
+        SceneFrame(frame, update == pictureFrame ? picturePath : nullptr);
+        if (timing) ++frames;
+    }
+    const double perFrame = frames > 0 ? 1000.0 * double(frames) : 1.0;
+    std::printf("frames=%lld\n", static_cast<long long>(frames));
+    std::printf("process_cpu_us=%.1f\n",
+                double(CpuNanos(CLOCK_PROCESS_CPUTIME_ID) - processStart) /
+                    perFrame);
+    std::printf("thread_cpu_us=%.1f\n",
+                double(ThreadCpuNanos() - threadStart) / perFrame);
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 4) {
+    const bool sceneMode = argc >= 4 && std::strcmp(argv[1], "scene") == 0;
+    const bench::Scene* scene = sceneMode ? bench::FindScene(argv[2]) : nullptr;
+    if (sceneMode && (scene == nullptr || (argc != 4 && argc != 6))) {
+        std::fprintf(stderr,
+                     "usage: %s scene <name> <seconds> [<n> <picture>]\n",
+                     argv[0]);
+        return 2;
+    }
+    if (!sceneMode && argc != 4) {
         std::fprintf(stderr,
                      "usage: %s <empty seconds> <play seconds> <intervals>\n",
                      argv[0]);
         return 2;
     }
-    const double emptySeconds = std::atof(argv[1]);
-    const double playSeconds = std::atof(argv[2]);
-
     auto frame = std::make_unique<CGameFrame>();
     frame->Construct();
     if (frame->mpDevice == nullptr) {
         std::fprintf(stderr, "no device\n");
         return 1;
     }
+    if (sceneMode) {
+        return RunScene(*frame, *scene, std::atof(argv[3]),
+                        argc == 6 ? std::atol(argv[4]) : -1,
+                        argc == 6 ? argv[5] : nullptr);
+    }
+    const double emptySeconds = std::atof(argv[1]);
+    const double playSeconds = std::atof(argv[2]);
     SDL_RendererInfo info{};
     SDL_GetRendererInfo(frame->mpDevice->renderer->Get(), &info);
     std::printf("renderer=%s\n", info.name);

@@ -1,8 +1,10 @@
 // The play scene every benchmark measures: the largest shipped stage, with
-// the player walking a fixed round of arrow keys.
+// the player walking a fixed round of arrow keys; and the scenes whose
+// frames are compared with the cheapest program that shows the same picture.
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 
 #include "cgameframe.h"
 #include "platform/pinput.h"
@@ -15,16 +17,6 @@ constexpr int32_t BENCH_STAGE = 6;
 // Each arrow key is held this many updates before the next one.
 constexpr int32_t UPDATES_PER_KEY = 40;
 
-// Straight into play on the benchmark stage, as the stage select's start
-// leaves it once the fade has run out.
-inline void EnterPlay(CGameFrame& frame) {
-    frame.StartStage(BENCH_STAGE);
-    frame.mScene = SCENE_PLAY;
-    frame.mbFadeIn = false;
-    frame.mbFadeOut = false;
-    frame.mFadeAlpha = 0;
-}
-
 // The arrow key held on update n: right, down, left, up, and again, so the
 // player walks and the field scrolls without drifting off to the goal.
 inline int32_t WalkKey(int64_t update) {
@@ -33,11 +25,62 @@ inline int32_t WalkKey(int64_t update) {
     return kRound[(update / UPDATES_PER_KEY) % 4];
 }
 
-// A walk that reached the goal fades out of play: start the stage again.
-inline void StayInPlay(CGameFrame& frame) {
-    if (frame.mScene != SCENE_PLAY || frame.mbGoal || frame.mbFadeOut) {
-        EnterPlay(frame);
+// A fixed state of the game whose frames are measured: a scene entered
+// without its fade, and in play a stage with the player walking the round of
+// WalkKey or standing still.
+struct Scene {
+    const char* name;
+    int32_t scene;
+    int32_t stage;  // in play
+    bool walking;
+};
+
+// The play scene of the logic and whole-frame benchmarks.
+constexpr Scene BENCH_PLAY = {"stage_6_walking", SCENE_PLAY, BENCH_STAGE, true};
+
+constexpr Scene SCENES[] = {
+    {"tutorial_standing", SCENE_PLAY, 0, false},
+    {"tutorial_walking", SCENE_PLAY, 0, true},
+    BENCH_PLAY,
+    {"title", SCENE_TITLE, 0, false},
+    {"result", SCENE_RESULT, 0, false},
+    {"stage_select", SCENE_SELECT, 0, false},
+};
+
+inline const Scene* FindScene(const char* name) {
+    for (const Scene& scene : SCENES) {
+        if (std::strcmp(scene.name, name) == 0) return &scene;
+    }
+    return nullptr;
+}
+
+// Into the scene, after LoadTextures. The footprints' variants follow a
+// fixed seed instead of the clock, so every run shows the same frames.
+inline void Enter(CGameFrame& frame, const Scene& scene) {
+    frame.StartStage(scene.stage);
+    frame.mPlayer.mVariantSeed = 1;
+    frame.mScene = scene.scene;
+    frame.mbFadeIn = false;
+    frame.mbFadeOut = false;
+    frame.mFadeAlpha = 0;
+}
+
+// The arrow key held on update n of the scene, 0 for none.
+inline int32_t SceneKey(const Scene& scene, int64_t update) {
+    return scene.walking ? WalkKey(update) : 0;
+}
+
+// A walk that reached the goal fades out of play: the scene starts again.
+inline void StayInScene(CGameFrame& frame, const Scene& scene) {
+    if (scene.scene == SCENE_PLAY &&
+        (frame.mScene != SCENE_PLAY || frame.mbGoal || frame.mbFadeOut)) {
+        Enter(frame, scene);
     }
 }
+
+// Straight into play on the benchmark stage, as the stage select's start
+// leaves it once the fade has run out; and kept there.
+inline void EnterPlay(CGameFrame& frame) { Enter(frame, BENCH_PLAY); }
+inline void StayInPlay(CGameFrame& frame) { StayInScene(frame, BENCH_PLAY); }
 
 }  // namespace bench

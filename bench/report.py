@@ -76,6 +76,33 @@ def plot(runs, path):
     fig.savefig(path)
 
 
+def scene_rows(out):
+    """Per scene: the game's and the cheapest program's whole-process CPU
+    per frame, medians over the rounds, and the median of each round's
+    ratio; with the empty window's."""
+    with open(os.path.join(out, "scenes.txt")) as f:
+        scenes = f.read().split()
+    rounds = sorted(int(name[len("empty-"):-len(".ideal")])
+                    for name in os.listdir(out)
+                    if name.startswith("empty-"))
+    cpu = lambda path: float(key_values(path)["process_cpu_us"])
+    empty = [cpu(os.path.join(out, f"empty-{r}.ideal")) for r in rounds]
+    rows = []
+    for scene in scenes:
+        game = [cpu(os.path.join(out, f"{scene}-{r}.game")) for r in rounds]
+        ideal = [cpu(os.path.join(out, f"{scene}-{r}.ideal")) for r in rounds]
+        ratios = [g / i for g, i in zip(game, ideal)]
+        rows.append((scene.replace("_", " "), statistics.median(game),
+                     statistics.median(ideal), statistics.median(ratios),
+                     min(ratios), max(ratios),
+                     statistics.median(game) / statistics.median(empty)))
+    loads = []
+    for r in rounds:
+        with open(os.path.join(out, f"load-{r}.txt")) as f:
+            loads.append(float(f.read().split()[0]))
+    return rows, statistics.median(empty), len(rounds), loads
+
+
 def verdict(ok):
     return "met" if ok else "NOT met"
 
@@ -140,11 +167,23 @@ def main():
         f"{verdict(play_mb - empty_mb <= 40)} |")
     unseen = key_values(os.path.join(out, "unseen.out"))
     unseen_cpu = float(unseen["unseen_cpu_percent"])
-    add(f"| 7 | CPU of the whole game, title, window seen / unmapped, 10 s "
+    add(f"| 8 | CPU of the whole game, title, window seen / unmapped, 10 s "
         f"each | {float(unseen['seen_cpu_percent']):.1f} % / "
         f"{unseen_cpu:.1f} % of one core, "
         f"{unseen['unseen_updates_per_second']} updates/s unseen | "
         f"a few % unseen: {verdict(unseen_cpu <= 5)} |")
+    rows, empty_us, rounds, loads = scene_rows(out)
+    for scene, game_us, ideal_us, ratio, low, high, over_empty in rows:
+        add(f"| 7 | whole-process CPU per frame, {scene}: game / cheapest "
+            f"program, median of {rounds} | {game_us / 1000:.2f} ms / "
+            f"{ideal_us / 1000:.2f} ms = {ratio:.2f} × "
+            f"({low:.2f}–{high:.2f}); game / empty window "
+            f"{empty_us / 1000:.2f} ms = {over_empty:.2f} × | "
+            f"≤ 1.05 ×: {verdict(ratio <= 1.05)} |")
+    add("")
+    add(f"Load average (1 min) at the end of each round of item 7: "
+        f"{', '.join(f'{load:.1f}' for load in loads)} on "
+        f"{os.cpu_count()} cores.")
     add("")
     add(f"![Frame intervals over the play run]({PLOT})")
     text = "\n".join(lines)

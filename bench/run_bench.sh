@@ -9,7 +9,9 @@ ROOT=$(cd "$(dirname "$0")/.." && pwd)
 BUILD=$(cd "$1" && pwd)
 OUT="$BUILD/bench-results"
 PLAY_SECONDS=${BENCH_PLAY_SECONDS:-60}
-STARTS=${BENCH_STARTS:-5}
+STARTS=${BENCH_STARTS:-9}
+SCENE_SECONDS=${BENCH_SCENE_SECONDS:-4}
+SCENE_ROUNDS=${BENCH_SCENE_ROUNDS:-3}
 source "$ROOT/tests/e2e/e2e_lib.sh"
 rm -rf "$OUT" && mkdir -p "$OUT"
 cd "$ROOT"  # the content folder and the maps are found from here
@@ -44,6 +46,38 @@ echo "== whole frame on the software renderer"
 RUN_PIDS=()
 frame_run software 10 10 SDL_RENDER_DRIVER=software
 wait "${RUN_PIDS[0]}" || e2e_fail "software frame run"
+
+echo "== each scene against the cheapest program that shows it ($SCENE_ROUNDS rounds of ${SCENE_SECONDS} s, alternating)"
+e2e_start_xvfb 1920x1080x24
+"$BUILD/bench/keldorain_bench_record" --scenes >"$OUT/scenes.txt"
+SCENES=$(cat "$OUT/scenes.txt")
+for scene in $SCENES; do
+    "$BUILD/bench/keldorain_bench_record" "$scene" 600 \
+        "$OUT/$scene.draws" >/dev/null || e2e_fail "record $scene"
+done
+scene_game() {
+    env KELDORAIN_BENCH=1 SDL_AUDIODRIVER=dummy \
+        "$BUILD/bench/keldorain_bench_frame" scene "$1" "$SCENE_SECONDS" \
+        2>>"$OUT/scenes.err" | grep = >"$OUT/$1-$2.game" ||
+        e2e_fail "game in $1"
+}
+scene_ideal() {
+    "$BUILD/bench/keldorain_bench_ideal" "$OUT/$1.draws" "$SCENE_SECONDS" \
+        >"$OUT/$1-$2.ideal" 2>>"$OUT/scenes.err" || e2e_fail "ideal $1"
+}
+for round in $(seq "$SCENE_ROUNDS"); do
+    for scene in $SCENES; do
+        # Each goes first in every other round, so a drifting load evens out.
+        if [ $((round % 2)) -eq 1 ]; then
+            scene_game "$scene" "$round"; scene_ideal "$scene" "$round"
+        else
+            scene_ideal "$scene" "$round"; scene_game "$scene" "$round"
+        fi
+    done
+    "$BUILD/bench/keldorain_bench_ideal" - "$SCENE_SECONDS" \
+        >"$OUT/empty-$round.ideal" 2>>"$OUT/scenes.err" || e2e_fail "empty"
+    cut -d' ' -f1-3 /proc/loadavg >"$OUT/load-$round.txt"
+done
 
 echo "== start-up, $STARTS starts each"
 e2e_start_xvfb 1920x1080x24

@@ -9,7 +9,6 @@ timestamps), so the generated files can be committed and checked.
 Needs Debian's python3-pil and fonts-dejavu-core.
 """
 
-import io
 import os
 import sys
 
@@ -17,7 +16,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 sys.dont_write_bytecode = True       # leave no __pycache__ in the work tree
 
-from assets import icon, mazes, sounds, textures  # noqa: E402
+from assets import icon, mazes, png, sounds, textures  # noqa: E402
 
 DEFAULT_OUT = os.path.join(os.path.dirname(HERE), "GameResource v1.2")
 DEFAULT_ICONS = os.path.join(os.path.dirname(HERE), "packaging", "icons")
@@ -32,9 +31,7 @@ def write(path, data):
 def main(argv):
     out = argv[1] if len(argv) > 1 else DEFAULT_OUT
     for name, image in textures.build_all().items():
-        path = os.path.join(out, "texture", name)
-        os.makedirs(os.path.dirname(path), exist_ok=True)
-        image.save(path, format="PNG", optimize=False, compress_level=9)
+        write(os.path.join(out, "texture", name), png.encode(image))
     for name, grid in zip(mazes.MAP_FILES, mazes.build_all()):
         write(os.path.join(out, "Map", name), mazes.to_text(grid).encode("ascii"))
     for name, data in sounds.build_all().items():
@@ -44,17 +41,11 @@ def main(argv):
     return 0
 
 
-def png_bytes(image):
-    buf = io.BytesIO()
-    image.save(buf, format="PNG", optimize=False, compress_level=9)
-    return buf.getvalue()
-
-
 def write_icons(out):
     """The hicolor theme's sizes for the Linux menus, and one .ico holding
     them all for the Windows program."""
     images = icon.build_all()
-    pngs = {n: png_bytes(image) for n, image in images.items()}
+    pngs = {n: png.encode(image) for n, image in images.items()}
     for n, data in pngs.items():
         write(os.path.join(out, "hicolor", "%dx%d" % (n, n), "apps", "keldorain.png"), data)
     write(os.path.join(out, "keldorain.ico"), icon.to_ico(images, pngs))

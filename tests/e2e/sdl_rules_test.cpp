@@ -1,5 +1,5 @@
 // The SDL backend's rules that need no window: texture sizes and texels,
-// source clipping, and the vsync decisions.
+// source clipping, what shows of a texture, and the vsync decisions.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -56,6 +56,54 @@ TEST(SdlTexels, SourceBeyondTheImageIsCutToIt) {
 
     EXPECT_TRUE(plat::ClipToImage(128, 0, 192, 64, 128, 64).Empty());
     EXPECT_TRUE(plat::ClipToImage(-64, 0, 0, 64, 128, 64).Empty());
+}
+
+// A 70 x 3 image (wider than one 64-texel word): transparent but for an
+// opaque block at x 10..19 of rows 1 and 2, a half-transparent texel at
+// (66, 1) and a faint one at (0, 0).
+plat::AlphaMap SmallMap() {
+    constexpr int32_t W = 70;
+    std::vector<uint32_t> rows[3];
+    for (auto& row : rows) row.assign(W, 0);
+    rows[0][0] = 0x01000000;
+    for (int32_t y = 1; y < 3; ++y) {
+        for (int32_t x = 10; x < 20; ++x) rows[y][x] = 0xFF336699;
+    }
+    rows[1][66] = 0x80FFFFFF;
+    plat::AlphaMap map;
+    map.Start(W, 3);
+    for (int32_t y = 0; y < 3; ++y) map.AddRow(y, rows[y].data());
+    return map;
+}
+
+TEST(SdlTexels, AlphaMapFindsWhatShowsAndWhatIsOpaque) {
+    const plat::AlphaMap map = SmallMap();
+    const struct {
+        plat::TexelSpan span, showing;
+        bool opaque;
+    } cases[] = {
+        // The whole image: from the faint texel to the one past the word.
+        {{0, 0, 70, 3}, {0, 0, 67, 3}, false},
+        // The block alone, and part of it.
+        {{5, 1, 30, 3}, {10, 1, 20, 3}, false},
+        {{10, 1, 20, 3}, {10, 1, 20, 3}, true},
+        {{12, 2, 15, 3}, {12, 2, 15, 3}, true},
+        // Half transparent, in the second word.
+        {{60, 0, 70, 3}, {66, 1, 67, 2}, false},
+        // Nothing shows.
+        {{1, 0, 10, 3}, {0, 0, 0, 0}, false},
+        {{20, 0, 66, 3}, {0, 0, 0, 0}, false},
+        // Beyond the image: cut to it; never opaque.
+        {{15, 1, 200, 9}, {15, 1, 67, 3}, false},
+    };
+    for (const auto& c : cases) {
+        const plat::TexelSpan showing = map.Showing(c.span);
+        EXPECT_EQ(showing.left, c.showing.left) << c.span.left;
+        EXPECT_EQ(showing.top, c.showing.top) << c.span.left;
+        EXPECT_EQ(showing.right, c.showing.right) << c.span.left;
+        EXPECT_EQ(showing.bottom, c.showing.bottom) << c.span.left;
+        EXPECT_EQ(map.Opaque(c.span), c.opaque) << c.span.left;
+    }
 }
 
 TEST(SdlPacer, VsyncIsDroppedOnceTheRateDrifts) {

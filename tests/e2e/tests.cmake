@@ -15,6 +15,15 @@ if(TARGET keldorain)
   add_executable(keldorain_pixel_probe ${CMAKE_CURRENT_LIST_DIR}/pixel_probe.cpp)
   target_link_libraries(keldorain_pixel_probe PRIVATE keldorain_sdl)
 
+  # The game in fixed states, the back buffer of one frame written as a
+  # picture: the frame benchmark's harness.
+  add_executable(keldorain_scene_picture
+                 ${CMAKE_SOURCE_DIR}/bench/frame_bench.cpp
+                 ${CMAKE_SOURCE_DIR}/bench/alloc_count.cpp)
+  target_include_directories(keldorain_scene_picture PRIVATE
+                             ${CMAKE_SOURCE_DIR}/bench)
+  target_link_libraries(keldorain_scene_picture PRIVATE keldorain_sdl)
+
   pkg_check_modules(X11 REQUIRED IMPORTED_TARGET x11)
   add_executable(keldorain_close_window
                  ${CMAKE_CURRENT_LIST_DIR}/close_window.cpp)
@@ -40,6 +49,9 @@ if(TARGET keldorain)
                    $<TARGET_FILE:keldorain_pixel_probe> close)
   set_tests_properties(e2e_pixel_close_software_renderer PROPERTIES
                        ENVIRONMENT SDL_RENDER_DRIVER=software)
+  add_test(NAME e2e_same_pixels
+           COMMAND bash ${E2E}/same_pixels.sh
+                   $<TARGET_FILE:keldorain_scene_picture> ${CMAKE_SOURCE_DIR})
   add_test(NAME e2e_fullscreen
            COMMAND bash ${E2E}/fullscreen.sh $<TARGET_FILE:keldorain>
                    ${CMAKE_SOURCE_DIR})
@@ -68,6 +80,7 @@ if(TARGET keldorain)
   # Timing-sensitive: one X server and one game at a time.
   set_tests_properties(e2e_game_flow e2e_game_flow_software_renderer
                        e2e_window_close e2e_fullscreen e2e_pixel_exact
+                       e2e_same_pixels
                        e2e_pixel_close_software_renderer e2e_no_display
                        e2e_audio_lost e2e_unseen_window e2e_content_places
                        e2e_standard_streams e2e_small_screen e2e_fifo_map

@@ -7,6 +7,7 @@ set(FUZZ_TARGETS map wav)
 # The texture loader is the SDL backend's: only where SDL2_image is there.
 find_package(PkgConfig QUIET)
 if(PKG_CONFIG_FOUND)
+  find_package(Threads REQUIRED)
   pkg_check_modules(KELDORAIN_FUZZ_SDL IMPORTED_TARGET sdl2 SDL2_image)
 endif()
 if(KELDORAIN_FUZZ_SDL_FOUND)
@@ -31,12 +32,14 @@ foreach(target ${FUZZ_TARGETS})
   if(target STREQUAL texture)
     target_sources(${program} PRIVATE
                    ${CMAKE_SOURCE_DIR}/source/platform/sdl/sdl_texture.cpp
+                   ${CMAKE_SOURCE_DIR}/source/platform/sdl/sdl_decode_ahead.cpp
                    ${CMAKE_SOURCE_DIR}/source/platform/portable/texels.cpp
                    ${CMAKE_SOURCE_DIR}/source/platform/portable/posix_system.cpp)
     target_include_directories(${program} PRIVATE
                                ${CMAKE_SOURCE_DIR}/source/platform/sdl
                                ${CMAKE_SOURCE_DIR}/source)
-    target_link_libraries(${program} PRIVATE PkgConfig::KELDORAIN_FUZZ_SDL)
+    target_link_libraries(${program} PRIVATE PkgConfig::KELDORAIN_FUZZ_SDL
+                          Threads::Threads)
   else()
     target_link_libraries(${program} PRIVATE keldorain_fake keldorain_logic)
   endif()

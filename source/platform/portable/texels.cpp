@@ -28,4 +28,98 @@ TexelSpan ClipToImage(int32_t left, int32_t top, int32_t right,
                      std::min(bottom, imageHeight)};
 }
 
+void AlphaMap::Start(int32_t width, int32_t height) {
+    mWidth = std::max(width, 0);
+    mHeight = std::max(height, 0);
+    mWords = (mWidth + 63) / 64;
+    mShows.assign(size_t(mWords) * size_t(mHeight), 0);
+    mOpaque.assign(mShows.size(), 0);
+}
+
+void AlphaMap::AddRow(int32_t y, const uint32_t* row) {
+    if (y < 0 || y >= mHeight) return;
+    uint64_t* shows = &mShows[size_t(y) * size_t(mWords)];
+    uint64_t* opaque = &mOpaque[size_t(y) * size_t(mWords)];
+    for (int32_t x = 0; x < mWidth; ++x) {
+        const uint32_t alpha = row[x] >> 24;
+        const uint64_t bit = uint64_t{1} << (x % 64);
+        if (alpha != 0) shows[x / 64] |= bit;
+        if (alpha == 255) opaque[x / 64] |= bit;
+    }
+}
+
+namespace {
+
+// The bits of texels [left, right) of one 64-texel word.
+uint64_t WordMask(int32_t left, int32_t right) {
+    const int32_t count = right - left;
+    const uint64_t ones =
+        count >= 64 ? ~uint64_t{0} : (uint64_t{1} << count) - 1;
+    return ones << (left % 64);
+}
+
+}  // namespace
+
+// The first texel in [left, right) of row y whose bit is set; right if none.
+int32_t AlphaMap::FirstSet(const std::vector<uint64_t>& bits, int32_t y,
+                           int32_t left, int32_t right) const {
+    const uint64_t* row = &bits[size_t(y) * size_t(mWords)];
+    for (int32_t x = left; x < right;) {
+        const int32_t wordEnd = std::min(right, (x / 64 + 1) * 64);
+        const uint64_t set = row[x / 64] & WordMask(x, wordEnd);
+        if (set != 0) return (x / 64) * 64 + __builtin_ctzll(set);
+        x = wordEnd;
+    }
+    return right;
+}
+
+// The last texel in [left, right) of row y whose bit is set; left - 1 if
+// none.
+int32_t AlphaMap::LastSet(const std::vector<uint64_t>& bits, int32_t y,
+                          int32_t left, int32_t right) const {
+    const uint64_t* row = &bits[size_t(y) * size_t(mWords)];
+    for (int32_t x = right; x > left;) {
+        const int32_t wordStart = std::max(left, ((x - 1) / 64) * 64);
+        const uint64_t set = row[wordStart / 64] & WordMask(wordStart, x);
+        if (set != 0) return (wordStart / 64) * 64 + 63 - __builtin_clzll(set);
+        x = wordStart;
+    }
+    return left - 1;
+}
+
+TexelSpan AlphaMap::Showing(const TexelSpan& span) const {
+    const TexelSpan on = ClipToImage(span.left, span.top, span.right,
+                                     span.bottom, mWidth, mHeight);
+    TexelSpan found = {on.right, on.bottom, on.left, on.top};
+    for (int32_t y = on.top; y < on.bottom; ++y) {
+        const int32_t first = FirstSet(mShows, y, on.left, on.right);
+        if (first == on.right) continue;
+        found.left = std::min(found.left, first);
+        found.right =
+            std::max(found.right, LastSet(mShows, y, on.left, on.right) + 1);
+        found.top = std::min(found.top, y);
+        found.bottom = y + 1;
+    }
+    return found.Empty() ? TexelSpan{0, 0, 0, 0} : found;
+}
+
+bool AlphaMap::Opaque(const TexelSpan& span) const {
+    const TexelSpan on = ClipToImage(span.left, span.top, span.right,
+                                     span.bottom, mWidth, mHeight);
+    if (on.left != span.left || on.top != span.top ||
+        on.right != span.right || on.bottom != span.bottom || on.Empty())
+        return false;
+    for (int32_t y = on.top; y < on.bottom; ++y) {
+        // The first texel that is not opaque, found among the inverted bits.
+        const uint64_t* row = &mOpaque[size_t(y) * size_t(mWords)];
+        for (int32_t x = on.left; x < on.right;) {
+            const int32_t wordEnd = std::min(on.right, (x / 64 + 1) * 64);
+            const uint64_t mask = WordMask(x, wordEnd);
+            if ((row[x / 64] & mask) != mask) return false;
+            x = wordEnd;
+        }
+    }
+    return true;
+}
+
 }  // namespace plat

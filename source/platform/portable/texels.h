@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 namespace plat {
 
@@ -25,5 +26,30 @@ struct TexelSpan {
 TexelSpan ClipToImage(int32_t left, int32_t top, int32_t right,
                       int32_t bottom, int32_t imageWidth,
                       int32_t imageHeight);
+
+// Which texels of an image show at all (alpha above 0) and which are
+// opaque, a bit each, so a draw can be cut to what shows and left unblended
+// where nothing shows through.
+class AlphaMap {
+public:
+    // One row of 32-bit texels with alpha in the top byte, as ARGB and ABGR
+    // both keep it; rows come top to bottom, each `width` texels.
+    void Start(int32_t width, int32_t height);
+    void AddRow(int32_t y, const uint32_t* row);
+
+    // The smallest span holding every texel of `span` that shows; empty
+    // when none does.
+    TexelSpan Showing(const TexelSpan& span) const;
+    // Every texel of the span is opaque.
+    bool Opaque(const TexelSpan& span) const;
+
+private:
+    int32_t FirstSet(const std::vector<uint64_t>& bits, int32_t y,
+                     int32_t left, int32_t right) const;
+    int32_t LastSet(const std::vector<uint64_t>& bits, int32_t y,
+                    int32_t left, int32_t right) const;
+    int32_t mWidth = 0, mHeight = 0, mWords = 0;  // 64-texel words a row
+    std::vector<uint64_t> mShows, mOpaque;
+};
 
 }  // namespace plat

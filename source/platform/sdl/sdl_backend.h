@@ -6,8 +6,10 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/pmatrix.h"
+#include "platform/portable/texels.h"
 #include "platform/pvideo.h"
 #include "sdl_pacer.h"
 
@@ -58,6 +60,10 @@ struct Device {
     // This frame's present waited for the display: no sleep after it.
     bool presentWaited = false;
     bool presented = false;  // the first present is behind us
+    // Counts the times SDL's queue of draws was sent to the driver, so that
+    // a texture's scale mode, which SDL applies at once, changes only when
+    // none of its draws waits in the queue.
+    int64_t batch = 0;
 };
 
 // Only the image itself is stored; the transparent rest of the
@@ -75,6 +81,17 @@ struct Texture {
     int32_t requestedHeight = 0;
     uint32_t colourKey = 0;
     bool argbOnly = false;  // the software renderer's layout
+    // What shows of each span drawn so far (the game draws a few spans of
+    // each texture), from the texels' alpha.
+    struct Look {
+        TexelSpan span, showing;
+        bool opaque;  // everything that shows is opaque
+    };
+    AlphaMap alpha;
+    std::vector<Look> looks;
+    SDL_ScaleMode scale = SDL_ScaleModeLinear;
+    SDL_BlendMode blend = SDL_BLENDMODE_BLEND;
+    int64_t lastBatch = -1;  // the device's batch of its last draw
     ~Texture() { SDL_DestroyTexture(texture); }
 };
 
@@ -83,9 +100,31 @@ struct Texture {
 // One whose file can no longer be read is left empty and draws nothing.
 void ReloadTexturesAfterReset();
 
+// A picture file decoded into a surface the renderer takes as it is
+// (null when it could not be), and what shows of it.
+struct DecodedPicture {
+    SDL_Surface* surface = nullptr;
+    AlphaMap alpha;
+};
+using DecodeFunction = DecodedPicture (*)(const char* path, bool argbOnly);
+// The picture `decode` makes of the file, decoded ahead on another thread
+// where it could be: the first call starts decoding every PNG file of its
+// folder (sdl_decode_ahead.cpp). The caller owns the surface.
+DecodedPicture TakeDecodedPicture(const std::string& path, bool argbOnly,
+                                  DecodeFunction decode);
+// Frees what was decoded ahead and not taken. Called at every present; only
+// the first after the decoding began does anything.
+void DropPicturesDecodedAhead();
+
 struct Sprite {
     Device* device = nullptr;
     Matrix transform = {};
+    // The renderer puts the picture on the window unscaled, so texels at
+    // whole pixels land on pixels one for one (set by SpriteBegin).
+    bool unscaled = false;
+    // KELDORAIN_SPRITES=plain, for the tests: every draw filtered, blended
+    // and whole, to show that the cheaper ways give the same pixels.
+    bool plain = false;
 };
 
 }  // namespace plat

@@ -159,6 +159,8 @@ void DevicePresent(Device* device) {
     SDL_Renderer* renderer = device->renderer->Get();
     SDL_RenderPresent(renderer);
     ReportFirstPresent(*device);
+    ++device->batch;  // the present sent every queued draw
+    DropPicturesDecodedAhead();
     FramePacer& pacer = device->pacer;
     if (pacer.CurrentMode() != FramePacer::PACE_VSYNC) return;
     device->presentWaited = true;

@@ -1,6 +1,9 @@
 // The sprite batch: every draw is a textured quad whose corners are placed
 // on the CPU, so any plane transform the game builds is honoured.
 #include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
 
 #include "platform/portable/texels.h"
 #include "platform/pvideo.h"
@@ -50,6 +53,12 @@ public:
 
     // Wholly outside the picture: drawing it would change nothing.
     bool Outside(const TexelSpan& span, float width, float height) const {
+        if (AxisAligned()) {  // most draws: two corners tell
+            const Point topLeft = At(span.left, span.top);
+            const Point bottomRight = At(span.right, span.bottom);
+            return bottomRight.x <= 0 || bottomRight.y <= 0 ||
+                   topLeft.x >= width || topLeft.y >= height;
+        }
         const Point corners[] = {At(span.left, span.top),
                                  At(span.right, span.top),
                                  At(span.left, span.bottom),
@@ -69,6 +78,17 @@ public:
     bool AxisAligned() const {
         return mTransform.m[0][1] == 0 && mTransform.m[1][0] == 0 &&
                mTransform.m[0][0] > 0 && mTransform.m[1][1] > 0;
+    }
+
+    // Axis-aligned, unscaled, and the span's corner at a whole pixel: every
+    // texel covers one pixel exactly.
+    bool OnWholePixels(const TexelSpan& span) const {
+        if (!AxisAligned() || mTransform.m[0][0] != 1 ||
+            mTransform.m[1][1] != 1)
+            return false;
+        const Point corner = At(span.left, span.top);
+        return corner.x == std::floor(corner.x) &&
+               corner.y == std::floor(corner.y);
     }
 
     SDL_FRect Destination(const TexelSpan& span) const {
@@ -138,18 +158,94 @@ void DrawSoftware(SDL_Renderer* renderer, Texture& texture,
     }
 }
 
+// What shows of the span, found once for each span of the texture.
+const Texture::Look& LookAt(Texture& texture, const TexelSpan& span) {
+    for (const Texture::Look& look : texture.looks) {
+        if (look.span.left == span.left && look.span.top == span.top &&
+            look.span.right == span.right && look.span.bottom == span.bottom)
+            return look;
+    }
+    const TexelSpan showing = texture.alpha.Showing(span);
+    texture.looks.push_back(
+        {span, showing, !showing.Empty() && texture.alpha.Opaque(showing)});
+    return texture.looks.back();
+}
+
+// SDL hands a texture's scale mode to the driver at once, not in its queue
+// of draws: draws of the texture still queued would take the new mode too,
+// so the queue goes out first.
+void SetScale(Device& device, Texture& texture, SDL_ScaleMode scale) {
+    if (texture.scale == scale) return;
+    if (texture.lastBatch == device.batch) {
+        SDL_RenderFlush(device.renderer->Get());
+        ++device.batch;
+    }
+    SDL_SetTextureScaleMode(texture.texture, scale);
+    texture.scale = scale;
+}
+
+void SetBlend(Texture& texture, SDL_BlendMode blend) {
+    if (texture.blend == blend) return;
+    SDL_SetTextureBlendMode(texture.texture, blend);
+    texture.blend = blend;
+}
+
+// The least the renderer must fill for the same pixels. Where every texel
+// covers one pixel exactly, nearest sampling gives what linear filtering
+// gives, only the texels that show need drawing, and those that are all
+// opaque, at full alpha, need no blending. Anywhere else filtering reaches
+// one texel beyond what shows; the rest of the span adds nothing.
+void DrawHardware(Device& device, const Sprite& sprite, Texture& texture,
+                  const QuadPlacer& placer, const TexelSpan& span,
+                  uint32_t argb) {
+    if (sprite.plain) {
+        SetScale(device, texture, SDL_ScaleModeLinear);
+        SetBlend(texture, SDL_BLENDMODE_BLEND);
+        DrawGeometry(device.renderer->Get(), texture, placer, span, argb,
+                     false);
+        return;
+    }
+    const Texture::Look& look = LookAt(texture, span);
+    const TexelSpan& showing = look.showing;
+    if (showing.Empty()) return;
+    const bool exact = sprite.unscaled && placer.OnWholePixels(showing);
+    const TexelSpan drawn =
+        exact ? showing
+              : TexelSpan{std::max(showing.left - 1, span.left),
+                          std::max(showing.top - 1, span.top),
+                          std::min(showing.right + 1, span.right),
+                          std::min(showing.bottom + 1, span.bottom)};
+    if (placer.Outside(drawn, float(device.width), float(device.height))) {
+        return;  // what shows lies off the picture, the rest of it on
+    }
+    SetScale(device, texture, exact ? SDL_ScaleModeNearest
+                                    : SDL_ScaleModeLinear);
+    SetBlend(texture, exact && look.opaque && (argb >> 24) == 255
+                          ? SDL_BLENDMODE_NONE
+                          : SDL_BLENDMODE_BLEND);
+    texture.lastBatch = device.batch;
+    DrawGeometry(device.renderer->Get(), texture, placer, drawn, argb, false);
+}
+
 }  // namespace
 
 Sprite* CreateSprite(Device* device) {
     if (device == nullptr) return nullptr;
     auto* sprite = new Sprite;
     sprite->device = device;
+    const char* sprites = std::getenv("KELDORAIN_SPRITES");
+    sprite->plain = sprites != nullptr && std::strcmp(sprites, "plain") == 0;
     return sprite;
 }
 
 void ReleaseSprite(Sprite* sprite) { delete sprite; }
 
-void SpriteBegin(Sprite*) {}
+void SpriteBegin(Sprite* sprite) {
+    if (sprite == nullptr) return;
+    float scaleX = 0, scaleY = 0;
+    SDL_RenderGetScale(sprite->device->renderer->Get(), &scaleX, &scaleY);
+    sprite->unscaled = scaleX == 1 && scaleY == 1;
+}
 
 void SpriteSetTransform(Sprite* sprite, const Matrix& transform) {
     if (sprite != nullptr) sprite->transform = transform;
@@ -165,16 +261,15 @@ void SpriteDraw(Sprite* sprite, Texture* texture, const Rect& source,
                     texture->imageWidth, texture->imageHeight);
     if (span.Empty()) return;
 
-    const Device& device = *sprite->device;
+    Device& device = *sprite->device;
     const QuadPlacer placer(sprite->transform, source, centre);
     if (placer.Outside(span, float(device.width), float(device.height))) {
         return;
     }
-    SDL_Renderer* renderer = device.renderer->Get();
     if (device.software) {
-        DrawSoftware(renderer, *texture, placer, span, argb);
+        DrawSoftware(device.renderer->Get(), *texture, placer, span, argb);
     } else {
-        DrawGeometry(renderer, *texture, placer, span, argb, false);
+        DrawHardware(device, *sprite, *texture, placer, span, argb);
     }
 }
 

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "platform/portable/texels.h"
@@ -25,6 +26,9 @@ constexpr uint32_t TEXTURE_MAX_SIDE = 4096;
 constexpr uint8_t kPngSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
 // Signature, then the IHDR chunk: length, type, width, height (big-endian).
 constexpr size_t PNG_HEAD_BYTES = 24;
+// Room for the spans of a texture that the game draws (the digit strip has
+// the most), made at load so that play allocates nothing.
+constexpr size_t TEXTURE_LOOKS_KEPT = 16;
 
 uint32_t BigEndian32(const uint8_t* bytes) {
     return uint32_t(bytes[0]) << 24 | uint32_t(bytes[1]) << 16 |
@@ -77,38 +81,57 @@ uint32_t KeyIn(Uint32 format, uint32_t argbKey) {
            ((argbKey & 0xFFu) << 16);
 }
 
-// Keys the top-left imageWidth x imageHeight of the surface in place.
+// Keys the top-left imageWidth x imageHeight of the surface in place and
+// maps what shows of it.
 void KeyImage(SDL_Surface* surface, int32_t imageWidth, int32_t imageHeight,
-              uint32_t colourKey) {
+              uint32_t colourKey, AlphaMap* alpha) {
     const uint32_t key = KeyIn(surface->format->format, colourKey);
+    alpha->Start(imageWidth, imageHeight);
     SDL_LockSurface(surface);
     for (int32_t y = 0; y < imageHeight; ++y) {
-        ClearKeyedTexels(
+        auto* row =
             reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(surface->pixels) +
-                                        size_t(y) * size_t(surface->pitch)),
-            imageWidth, key);
+                                        size_t(y) * size_t(surface->pitch));
+        ClearKeyedTexels(row, imageWidth, key);
+        alpha->AddRow(y, row);
     }
     SDL_UnlockSurface(surface);
 }
 
-// Straight-alpha blending and linear filtering, as every sprite expects.
-// The image is taken from the surface's top-left corner, row by row.
+// The file decoded and keyed as if it had no colour key, with the map of
+// its alpha: the work that needs no renderer, done ahead where it can be.
+DecodedPicture Decode(const char* path, bool argbOnly) {
+    DecodedPicture picture;
+    picture.surface = LoadDrawable(path, argbOnly);
+    if (picture.surface != nullptr) {
+        KeyImage(picture.surface, picture.surface->w, picture.surface->h, 0,
+                 &picture.alpha);
+    }
+    return picture;
+}
+
+// Straight-alpha blending and linear filtering, as every sprite expects;
+// each draw may change both where that gives the same pixels. The image is
+// taken from the surface's top-left corner, row by row.
 SDL_Texture* MakeTexture(SDL_Renderer* renderer, SDL_Surface* surface,
-                         int32_t width, int32_t height) {
+                         int32_t width, int32_t height, SDL_BlendMode blend,
+                         SDL_ScaleMode scale) {
     SDL_Texture* texture =
         SDL_CreateTexture(renderer, surface->format->format,
                           SDL_TEXTUREACCESS_STATIC, width, height);
     if (texture == nullptr) return nullptr;
     SDL_UpdateTexture(texture, nullptr, surface->pixels, surface->pitch);
-    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
-    SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
+    SDL_SetTextureBlendMode(texture, blend);
+    SDL_SetTextureScaleMode(texture, scale);
     return texture;
 }
 
 // The file into the texture's SDL texture, by the texture's request; false
 // when there is nothing to show.
 bool Fill(Texture& texture) {
-    SDL_Surface* image = LoadDrawable(texture.path.c_str(), texture.argbOnly);
+    DecodedPicture picture =
+        TakeDecodedPicture(texture.path, texture.argbOnly, Decode);
+    SDL_Surface* image = picture.surface;
     if (image == nullptr) return false;
     // Unscaled: an image larger than the texture asked for is cut off.
     texture.imageWidth = std::max(
@@ -116,10 +139,22 @@ bool Fill(Texture& texture) {
     texture.imageHeight = std::max(
         0, std::min(image->h, TextureSideFor(texture.requestedHeight, image->h)));
     if (texture.imageWidth > 0 && texture.imageHeight > 0) {
-        KeyImage(image, texture.imageWidth, texture.imageHeight,
-                 texture.colourKey);
-        texture.texture = MakeTexture(texture.renderer->Get(), image,
-                                      texture.imageWidth, texture.imageHeight);
+        // A key with alpha 0 matches only texels that are already
+        // transparent black; any other key, or a cut image, is keyed and
+        // mapped again.
+        if ((texture.colourKey >> 24) != 0 || texture.imageWidth != image->w ||
+            texture.imageHeight != image->h) {
+            KeyImage(image, texture.imageWidth, texture.imageHeight,
+                     texture.colourKey, &picture.alpha);
+        }
+        texture.alpha = std::move(picture.alpha);
+        texture.looks.clear();
+        texture.looks.reserve(TEXTURE_LOOKS_KEPT);
+        texture.blend = SDL_BLENDMODE_BLEND;
+        texture.scale = SDL_ScaleModeLinear;
+        texture.texture =
+            MakeTexture(texture.renderer->Get(), image, texture.imageWidth,
+                        texture.imageHeight, texture.blend, texture.scale);
     }
     SDL_FreeSurface(image);
     return texture.texture != nullptr;

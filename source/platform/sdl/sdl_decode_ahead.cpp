@@ -1,0 +1,171 @@
+// Decoding ahead of the loads: the game loads its pictures one after
+// another before its first frame, and decoding them is most of its start-up.
+// The first load starts decoding every PNG file in its folder on a few
+// threads, the largest files first; each load then takes its picture
+// ready, or waits for it, or decodes it itself when no thread has begun.
+// The loads and their order stay the game's.
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <condition_variable>
+#include <cstring>
+#include <dirent.h>
+#include <sys/stat.h>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "sdl_backend.h"
+
+namespace plat {
+namespace {
+
+constexpr unsigned MAX_DECODE_THREADS = 4;
+
+// The file's size: the larger files go first, so that no thread is left
+// with a long one at the end.
+uint64_t FileBytes(const std::string& path) {
+    struct stat info {};
+    return stat(path.c_str(), &info) == 0 ? uint64_t(info.st_size) : 0;
+}
+
+bool IsPngName(const char* name) {
+    const size_t length = std::strlen(name);
+    return length > 4 && strcasecmp(name + length - 4, ".png") == 0;
+}
+
+class DecodeAhead {
+public:
+    ~DecodeAhead() { Drop(); }
+
+    DecodedPicture Take(const std::string& path, bool argbOnly,
+                        DecodeFunction decode) {
+        std::unique_lock<std::mutex> lock(mMutex);
+        if (!mStarted) Start(path, argbOnly, decode);
+        auto entry = std::find_if(mEntries.begin(), mEntries.end(),
+                                  [&](const Entry& e) { return e.path == path; });
+        if (entry == mEntries.end() || entry->state == Entry::TAKEN ||
+            argbOnly != mArgbOnly) {
+            lock.unlock();
+            return decode(path.c_str(), argbOnly);
+        }
+        if (entry->state == Entry::WAITING) {
+            entry->state = Entry::TAKEN;  // no thread has begun it
+            lock.unlock();
+            return decode(path.c_str(), argbOnly);
+        }
+        mDone.wait(lock, [&] { return entry->state == Entry::DECODED; });
+        entry->state = Entry::TAKEN;
+        DecodedPicture picture = std::move(entry->picture);
+        entry->picture = DecodedPicture{};
+        return picture;
+    }
+
+    // Waits for the threads and frees what no load took.
+    void Drop() {
+        if (!mStarted || mDropped) return;
+        mDropped = true;
+        {
+            std::lock_guard<std::mutex> lock(mMutex);
+            for (Entry& entry : mEntries) {
+                if (entry.state == Entry::WAITING) entry.state = Entry::TAKEN;
+            }
+        }
+        for (std::thread& thread : mThreads) thread.join();
+        mThreads.clear();
+        std::lock_guard<std::mutex> lock(mMutex);
+        for (Entry& entry : mEntries) SDL_FreeSurface(entry.picture.surface);
+        mEntries.clear();
+    }
+
+private:
+    struct Entry {
+        enum State { WAITING, DECODING, DECODED, TAKEN };
+        std::string path;
+        uint64_t bytes = 0;
+        State state = WAITING;
+        DecodedPicture picture;
+    };
+
+    // Called with the lock held, once.
+    void Start(const std::string& first, bool argbOnly,
+               DecodeFunction decode) {
+        mStarted = true;
+        mArgbOnly = argbOnly;
+        const size_t slash = first.rfind('/');
+        const std::string folder =
+            slash == std::string::npos ? "." : first.substr(0, slash);
+        const std::string prefix =
+            slash == std::string::npos ? "" : folder + "/";
+        DIR* dir = opendir(folder.c_str());
+        if (dir == nullptr) return;
+        while (const dirent* item = readdir(dir)) {
+            if (!IsPngName(item->d_name)) continue;
+            Entry entry;
+            entry.path = prefix + item->d_name;
+            entry.bytes = FileBytes(entry.path);
+            mEntries.push_back(entry);
+        }
+        closedir(dir);
+        std::sort(mEntries.begin(), mEntries.end(),
+                  [](const Entry& a, const Entry& b) {
+                      return a.bytes != b.bytes ? a.bytes > b.bytes
+                                                : a.path < b.path;
+                  });
+        // SDL_image sets its PNG decoder up on first use; that happens here,
+        // before any thread decodes.
+        IMG_Init(IMG_INIT_PNG);
+        const unsigned threads = std::min<unsigned>(
+            {MAX_DECODE_THREADS, std::max(1u, std::thread::hardware_concurrency()),
+             unsigned(mEntries.size())});
+        for (unsigned i = 0; i < threads; ++i) {
+            mThreads.emplace_back([this, decode] { Work(decode); });
+        }
+    }
+
+    void Work(DecodeFunction decode) {
+        std::unique_lock<std::mutex> lock(mMutex);
+        for (;;) {
+            auto entry = std::find_if(
+                mEntries.begin(), mEntries.end(),
+                [](const Entry& e) { return e.state == Entry::WAITING; });
+            if (entry == mEntries.end()) return;
+            entry->state = Entry::DECODING;
+            const std::string path = entry->path;
+            lock.unlock();
+            DecodedPicture picture = decode(path.c_str(), mArgbOnly);
+            lock.lock();
+            // The entries do not move once the threads run.
+            entry->picture = std::move(picture);
+            entry->state = Entry::DECODED;
+            mDone.notify_all();
+        }
+    }
+
+    std::mutex mMutex;
+    std::condition_variable mDone;
+    std::vector<Entry> mEntries;
+    std::vector<std::thread> mThreads;
+    // Both are read and written on the game's thread only.
+    bool mStarted = false;
+    bool mDropped = false;
+    bool mArgbOnly = false;
+};
+
+DecodeAhead& Ahead() {
+    static DecodeAhead ahead;
+    return ahead;
+}
+
+}  // namespace
+
+DecodedPicture TakeDecodedPicture(const std::string& path, bool argbOnly,
+                                  DecodeFunction decode) {
+    return Ahead().Take(path, argbOnly, decode);
+}
+
+void DropPicturesDecodedAhead() { Ahead().Drop(); }
+
+}  // namespace plat
