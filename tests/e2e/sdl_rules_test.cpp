@@ -6,7 +6,7 @@
 
 #include "platform/pvideo.h"
 #include "platform/sdl/sdl_pacer.h"
-#include "platform/sdl/sdl_texels.h"
+#include "platform/portable/texels.h"
 
 namespace {
 
