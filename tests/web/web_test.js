@@ -5,14 +5,14 @@
 //
 // Scenarios: play (question, title, tutorial, walking, sound, quitting),
 // full-screen (Yes on the question), wall-time (the timer on a display that
-// is not 60 Hz), no-webgl (the error box in the page).
+// is not 60 Hz), webgl1 (the picture without WebGL 2), no-webgl (the error
+// box in the page).
 'use strict';
 
 const {execFileSync} = require('child_process');
 const fs = require('fs');
-const http = require('http');
 const path = require('path');
-const puppeteer = require('puppeteer-core');
+const {serve, launch} = require('./browser');
 
 const [scenario, pageDir, contentDir] = process.argv.slice(2);
 const WIDTH = 1280;
@@ -25,49 +25,6 @@ function check(what, ok, saw) {
 }
 
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
-
-// ---- the page, served as any static web server would ----
-
-const TYPES = {
-  '.html': 'text/html; charset=utf-8',
-  '.js': 'text/javascript',
-  '.wasm': 'application/wasm',
-  '.data': 'application/octet-stream',
-};
-
-function serve(folder) {
-  const server = http.createServer((request, response) => {
-    const name = decodeURIComponent(new URL(request.url, 'http://x').pathname);
-    const file = path.join(folder, name === '/' ? 'index.html' : name);
-    fs.readFile(file, (error, bytes) => {
-      if (error || !file.startsWith(folder)) {
-        console.log(`not found: ${name}`);
-        response.writeHead(404);
-        response.end();
-        return;
-      }
-      response.writeHead(200, {'Content-Type': TYPES[path.extname(file)] || 'application/octet-stream'});
-      response.end(bytes);
-    });
-  });
-  return new Promise((resolve) => {
-    server.listen(0, '127.0.0.1', () => resolve({server, port: server.address().port}));
-  });
-}
-
-// ---- the browser ----
-
-// Software WebGL 2 through SwiftShader, sound allowed only after a gesture
-// as on any player's machine.
-function launch(extraArgs) {
-  return puppeteer.launch({
-    executablePath: '/usr/bin/chromium',
-    headless: true,
-    pipe: true,
-    args: ['--no-sandbox', '--use-angle=swiftshader', '--enable-unsafe-swiftshader',
-      `--window-size=${WIDTH},${HEIGHT}`, ...extraArgs],
-  });
-}
 
 // Put into the page before it loads: every sound that reaches an output
 // also reaches a recorder, and the canvas can be read back right after the
@@ -115,7 +72,7 @@ function instrument() {
   }));
 }
 
-async function openGame(browser, port, viewport = {width: WIDTH, height: HEIGHT}) {
+async function openGame(browser, origin, viewport = {width: WIDTH, height: HEIGHT}) {
   const page = await browser.newPage();
   await page.setViewport(viewport);
   const problems = [];
@@ -128,7 +85,6 @@ async function openGame(browser, port, viewport = {width: WIDTH, height: HEIGHT}
     dialog.dismiss();
   });
   // Nothing may come from anywhere but the page's own folder.
-  const origin = `http://127.0.0.1:${port}/`;
   page.on('request', (request) => {
     const url = request.url();
     if (!url.startsWith(origin) && !url.startsWith('data:')) problems.push(`fetched ${url}`);
@@ -136,7 +92,7 @@ async function openGame(browser, port, viewport = {width: WIDTH, height: HEIGHT}
   const trace = [];
   page.on('console', (message) => { if (message.type() === 'log') trace.push(message.text()); });
   await page.evaluateOnNewDocument(instrument);
-  await page.goto(`http://127.0.0.1:${port}/`);
+  await page.goto(origin);
   return {page, problems, trace};
 }
 
@@ -252,8 +208,8 @@ async function shownSeconds(page, read) {
 // ---- scenarios ----
 
 const scenarios = {
-  async play(browser, port) {
-    const {page, problems, trace} = await openGame(browser, port);
+  async play(browser, origin) {
+    const {page, problems, trace} = await openGame(browser, origin);
     if (!await answerQuestion(page, 'Escape')) return problems;
     check('No keeps the page out of full screen', await page.evaluate(() => document.fullscreenElement === null));
     await checkTitle(page);
@@ -305,9 +261,9 @@ const scenarios = {
     return problems;
   },
 
-  async 'full-screen'(browser, port) {
+  async 'full-screen'(browser, origin) {
     // A screen of another shape than the game's.
-    const {page, problems} = await openGame(browser, port, {width: 1000, height: 700});
+    const {page, problems} = await openGame(browser, origin, {width: 1000, height: 700});
     if (!await answerQuestion(page, 'Enter')) return problems;
     check('Yes asks for full screen', await waitFor(page, 'the page goes full screen',
       () => document.fullscreenElement === document.getElementById('stage'), 5));
@@ -323,8 +279,8 @@ const scenarios = {
   },
 
   // Chromium unthrottled runs about 108 animation frames a second.
-  async 'wall-time'(browser, port) {
-    const {page, problems, trace} = await openGame(browser, port);
+  async 'wall-time'(browser, origin) {
+    const {page, problems, trace} = await openGame(browser, origin);
     if (!await answerQuestion(page, 'Escape')) return problems;
     const rate = await page.evaluate(() => new Promise((resolve) => {
       let frames = 0;
@@ -357,8 +313,21 @@ const scenarios = {
     return problems;
   },
 
-  async 'no-webgl'(browser, port) {
-    const {page, problems} = await openGame(browser, port);
+  // The same picture where the browser has no WebGL 2.
+  async webgl1(browser, origin) {
+    const {page, problems, trace} = await openGame(browser, origin);
+    if (!await answerQuestion(page, 'Escape')) return problems;
+    check('the game draws with WebGL 1', await page.evaluate(() =>
+      document.getElementById('canvas').getContext('webgl') !== null));
+    await checkTitle(page);
+    await enterTutorial(page, trace);
+    const seconds = await shownSeconds(page, digitReader());
+    check('the tutorial\'s timer digits are drawn texel for texel', seconds >= 1 && seconds <= 5, seconds);
+    return problems;
+  },
+
+  async 'no-webgl'(browser, origin) {
+    const {page, problems} = await openGame(browser, origin);
     await waitFor(page, 'the question appears', () => !document.getElementById('question').hidden, 20);
     await page.keyboard.press('Escape');
     const shown = await waitFor(page, 'the error box appears in the page',
@@ -375,6 +344,7 @@ const scenarios = {
 
 const BROWSER_ARGS = {
   'wall-time': ['--disable-frame-rate-limit', '--disable-gpu-vsync'],
+  'webgl1': ['--disable-webgl2'],
   'no-webgl': ['--disable-webgl'],
 };
 
@@ -383,10 +353,10 @@ const BROWSER_ARGS = {
     console.error(`usage: web_test.js {${Object.keys(scenarios).join('|')}} <page folder, made by make web> <content folder>`);
     process.exit(2);
   }
-  const {server, port} = await serve(path.resolve(pageDir));
-  const browser = await launch(BROWSER_ARGS[scenario] || []);
+  const {server, origin} = await serve(pageDir);
+  const browser = await launch([`--window-size=${WIDTH},${HEIGHT}`, ...(BROWSER_ARGS[scenario] || [])]);
   try {
-    const problems = await scenarios[scenario](browser, port);
+    const problems = await scenarios[scenario](browser, origin);
     check('no page errors, warnings, dialogs or fetches from elsewhere', problems.length === 0,
       JSON.stringify(problems));
   } catch (error) {
