@@ -26,6 +26,8 @@ packages=(
   # the browser game (make web: emscripten and stb_image) and its tests in
   # headless Chromium, driven from node with npm's puppeteer-core
   emscripten libstb-dev chromium nodejs
+  # a Japanese font, so that the page's question is drawn in Chromium
+  fonts-ipafont-gothic
   # content generator
   python3 python3-pil fonts-dejavu-core
 )
