@@ -86,8 +86,9 @@ $(WEB_TEST_MODULES): tests/web/package-lock.json | setup
 	@touch $@
 
 # Benchmarks (not part of the tests): the logic on the fake, the whole frame,
-# pacing, start-up and memory in a real window under Xvfb. About 2 minutes.
+# pacing, start-up and memory in a real window under Xvfb, and the browser
+# game's page load in headless Chromium. About 2 minutes.
 .PHONY: bench
-bench: configure
+bench: configure web $(WEB_TEST_MODULES)
 	@cmake --build --preset $(PRESET) -j $(JOBS) --target bench_programs
-	@bash bench/run_bench.sh build
+	@bash bench/run_bench.sh build build-web

@@ -90,6 +90,8 @@ def main():
         ("vsync absent", "opengl_no_vsync"),
         ("vsync forced on", "opengl_forced_vsync"),
     ]
+    web_loads = [line.split() for line in
+                 open(os.path.join(out, "web_load.txt")) if line.strip()]
     game_starts = numbers(os.path.join(out, "startup_game.txt"))
     empty_starts = numbers(os.path.join(out, "startup_empty.txt"))
 
@@ -137,6 +139,12 @@ def main():
         f"{play_mb:.1f} MB / empty window {empty_mb:.1f} MB: "
         f"+{play_mb - empty_mb:.1f} MB | ≤ +40 MB: "
         f"{verdict(play_mb - empty_mb <= 40)} |")
+    web_game = statistics.median(float(game) for game, _ in web_loads)
+    web_blank = statistics.median(float(blank) for _, blank in web_loads)
+    add(f"| 7 | browser game: page load to the first title frame, headless "
+        f"Chromium on SwiftShader, median of {len(web_loads)} | "
+        f"{web_game:.0f} ms / blank WebGL page {web_blank:.0f} ms = "
+        f"{web_game / web_blank:.2f} × | ratio shown |")
     add("")
     add(f"![Frame intervals over the play run]({PLOT})")
     text = "\n".join(lines)

@@ -161,14 +161,15 @@ async function field(page) {
 }
 
 // The tutorial has begun once its map was loaded ("OK" and its rows in the
-// trace) and the fade-in is over.
-async function enterTutorial(page, trace) {
+// trace) and its timer shows the first second (the fades take about three).
+async function enterTutorial(page, trace, read) {
   await page.keyboard.press('Enter');
   const start = Date.now();
   while (!trace.includes('OK') && Date.now() - start < 10000) await sleep(50);
   check('Return on the title loads the tutorial map', trace.includes('OK'));
-  // Fade-out and fade-in: 85 updates each.
-  await sleep(3500);
+  let seconds = 0;
+  while (seconds < 1 && Date.now() - start < 20000) seconds = await shownSeconds(page, read);
+  check('the tutorial\'s timer counts', seconds >= 1, seconds);
 }
 
 // The seconds the timer shows, read from its cells against time.png's
@@ -217,16 +218,14 @@ const scenarios = {
     const audio = await page.evaluate(() => window.__audio.contexts.map((c) => c.state));
     check('the sound runs after the answer', audio.length === 1 && audio[0] === 'running', JSON.stringify(audio));
 
-    await enterTutorial(page, trace);
-    const read = digitReader();
-    const seconds = await shownSeconds(page, read);
-    check('the tutorial\'s timer runs', seconds >= 1 && seconds <= 5, seconds);
+    await enterTutorial(page, trace, digitReader());
 
-    // The door sounds of the fades must be over before the footsteps.
+    // The door sounds of the fades must be over before the footsteps: half
+    // a second of output, all of it silent.
     await page.waitForFunction(() => {
-      const peaks = window.__audio.peaks;
       const now = performance.now();
-      return peaks.length > 0 && peaks.filter((p) => p.at > now - 500).every((p) => p.peak < 1e-4);
+      const recent = window.__audio.peaks.filter((p) => p.at > now - 500);
+      return recent.length >= 10 && recent.every((p) => p.peak < 1e-4);
     }, {timeout: 10000, polling: 100}).catch(() => check('the sound falls silent in the tutorial', false));
     const walkStart = await page.evaluate(() => performance.now());
     const before = await field(page);
@@ -293,14 +292,15 @@ const scenarios = {
       requestAnimationFrame(count);
     }));
     check('the display runs at anything but 60 Hz', Math.abs(rate - 60) > 5, rate.toFixed(1) + ' frames/s');
-    await enterTutorial(page, trace);
     const read = digitReader();
+    await enterTutorial(page, trace, read);
     // From one change of the seconds to one at least 20 s later.
     const change = async () => {
       const from = await shownSeconds(page, read);
+      const start = Date.now();
       for (;;) {
         const now = await shownSeconds(page, read);
-        if (now !== from) return {seconds: now, at: Date.now()};
+        if (now !== from || Date.now() - start > 5000) return {seconds: now, at: Date.now()};
       }
     };
     const first = await change();
@@ -320,9 +320,8 @@ const scenarios = {
     check('the game draws with WebGL 1', await page.evaluate(() =>
       document.getElementById('canvas').getContext('webgl') !== null));
     await checkTitle(page);
-    await enterTutorial(page, trace);
-    const seconds = await shownSeconds(page, digitReader());
-    check('the tutorial\'s timer digits are drawn texel for texel', seconds >= 1 && seconds <= 5, seconds);
+    // The digits are read texel for texel.
+    await enterTutorial(page, trace, digitReader());
     return problems;
   },
 
