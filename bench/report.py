@@ -40,10 +40,10 @@ def logic(out):
     return update["cpu_time"], update["allocs/update"], draw["cpu_time"]
 
 
-def pacing(intervals):
-    ms = np.array(intervals)
-    rate = 1000.0 * len(ms) / ms.sum()
-    p1, p50, p99 = np.percentile(ms, [1, 50, 99])
+def pacing(run, intervals):
+    """Updates a second over the play run, and the present intervals."""
+    rate = float(run["play_updates"]) / float(run["play_seconds"])
+    p1, p50, p99 = np.percentile(np.array(intervals), [1, 50, 99])
     return rate, p1, p50, p99
 
 
@@ -120,7 +120,7 @@ def main():
     for label, name in pacing_runs:
         run = key_values(os.path.join(out, name + ".out"))
         ms = numbers(os.path.join(out, name + ".intervals"))
-        rate, p1, p50, p99 = pacing(ms)
+        rate, p1, p50, p99 = pacing(run, ms)
         plots.append((f"{label} (pacing: {run['pacing']})", ms))
         ok = abs(rate - 60.0) <= 0.06
         add(f"| 4 | pacing, {label}, pacer chose {run['pacing']}, "

@@ -79,6 +79,3 @@ private:
     void FadeOutStep(int32_t target);
     void FadeInStep();
 };
-
-// The window procedure: ESC and the end of the window post the quit request.
-void WndProc(const plat::WindowMessage& message);

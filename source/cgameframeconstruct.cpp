@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "cgameframe.h"
+#include "gamemain.h"
 #include "platform/pinput.h"
 #include "platform/pvideo.h"
 

@@ -1,5 +1,5 @@
 // Keys from SDL's keyboard state, window messages from SDL's event queue.
-#include "cgameframe.h"
+#include "gamemain.h"
 #include "platform/pinput.h"
 #include "sdl_backend.h"
 
@@ -65,7 +65,7 @@ bool IsKeyDown(int32_t key) {
     return false;
 }
 
-bool TakeWaitingMessage(WindowMessage* out) {
+bool HandleWaitingMessage(WindowMessage* out) {
     // The quit request ends the loop before anything else is looked at.
     if (gQuitPosted) {
         gQuitPosted = false;
@@ -78,10 +78,9 @@ bool TakeWaitingMessage(WindowMessage* out) {
     // the picture must come back, not stay black until a restart.
     if (event.type == SDL_RENDER_DEVICE_RESET) ReloadTexturesAfterReset();
     *out = MessageOf(event);
+    WndProc(*out);
     return true;
 }
-
-void DispatchWindowMessage(const WindowMessage& message) { WndProc(message); }
 
 void PostQuit(int32_t exitCode) {
     gQuitPosted = true;

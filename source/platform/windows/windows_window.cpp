@@ -1,5 +1,5 @@
 // The game window, its message queue, the boxes and the keyboard.
-#include "cgameframe.h"
+#include "gamemain.h"
 #include "platform/pinput.h"
 #include "platform/pvideo.h"
 #include "windows_backend.h"
@@ -9,9 +9,6 @@ namespace {
 HINSTANCE gInstance = nullptr;
 int gShowMode = SW_SHOWDEFAULT;
 HWND gWindow = nullptr;
-// The message TakeWaitingMessage removed, until DispatchWindowMessage sends
-// it on.
-MSG gTaken = {};
 
 HWND ToHwnd(plat::Window* window) { return reinterpret_cast<HWND>(window); }
 
@@ -107,20 +104,22 @@ void PlaceWindow(Window* window, int32_t x, int32_t y, int32_t clientWidth,
                  outer.bottom - outer.top, SWP_NOZORDER | SWP_SHOWWINDOW);
 }
 
-bool TakeWaitingMessage(WindowMessage* out) {
-    MSG peeked;
-    if (!PeekMessageA(&peeked, nullptr, 0, 0, PM_NOREMOVE)) return false;
-    if (GetMessageA(&gTaken, nullptr, 0, 0) == 0) {
-        *out = {MESSAGE_QUIT, 0, static_cast<int32_t>(gTaken.wParam)};
-        return true;
-    }
-    *out = Translate(gTaken.message, gTaken.wParam);
-    return true;
+bool WindowIsVisible(Window* window) {
+    return IsWindowVisible(ToHwnd(window)) && !IsIconic(ToHwnd(window));
 }
 
-void DispatchWindowMessage(const WindowMessage&) {
-    TranslateMessage(&gTaken);
-    DispatchMessageA(&gTaken);
+bool HandleWaitingMessage(WindowMessage* out) {
+    MSG message;
+    if (!PeekMessageA(&message, nullptr, 0, 0, PM_NOREMOVE)) return false;
+    if (GetMessageA(&message, nullptr, 0, 0) == 0) {
+        *out = {MESSAGE_QUIT, 0, static_cast<int32_t>(message.wParam)};
+        return true;
+    }
+    // The window procedure hands it to WndProc.
+    TranslateMessage(&message);
+    DispatchMessageA(&message);
+    *out = Translate(message.message, message.wParam);
+    return true;
 }
 
 void PostQuit(int32_t exitCode) { PostQuitMessage(exitCode); }
