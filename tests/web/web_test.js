@@ -57,7 +57,9 @@ function instrument() {
   // while the canvas still holds that frame.
   const reads = [];
   const requestFrame = window.requestAnimationFrame.bind(window);
+  window.__frames = [];
   window.requestAnimationFrame = (callback) => requestFrame((time) => {
+    window.__frames.push(time);
     callback(time);
     reads.splice(0).forEach((read) => read());
   });
@@ -306,12 +308,17 @@ const scenarios = {
       }
     };
     const first = await change();
+    await page.evaluate(() => { window.__frames = []; });
     await sleep(20000);
     const last = await change();
     const wall = (last.at - first.at) / 1000;
     const shown = last.seconds - first.seconds;
+    // A browser that stalls for longer than four updates loses that time
+    // by design; say so beside a failure.
+    const stalls = await page.evaluate(() => window.__frames.slice(1)
+      .map((t, i) => t - window.__frames[i]).filter((gap) => gap > 4000 / 60).map(Math.round));
     check('the timer keeps wall time over 20 s', Math.abs(shown - wall) < 0.15,
-      `${shown} s shown in ${wall.toFixed(3)} s`);
+      `${shown} s shown in ${wall.toFixed(3)} s; frame gaps over four updates: ${JSON.stringify(stalls)}`);
     return problems;
   },
 
