@@ -6,7 +6,8 @@
 // Scenarios: play (question, title, tutorial, walking, sound, quitting),
 // full-screen (Yes on the question), wall-time (the timer on a display that
 // is not 60 Hz), webgl1 (the picture without WebGL 2), no-webgl (the error
-// box in the page).
+// box in the page), sound-rules (the sound's play rules, on a page of their
+// own).
 'use strict';
 
 const {execFileSync} = require('child_process');
@@ -79,7 +80,7 @@ function instrument() {
   }));
 }
 
-async function openGame(browser, origin, viewport = {width: WIDTH, height: HEIGHT}) {
+async function openGame(browser, origin, viewport = {width: WIDTH, height: HEIGHT}, file = '') {
   const page = await browser.newPage();
   await page.setViewport(viewport);
   const problems = [];
@@ -99,7 +100,7 @@ async function openGame(browser, origin, viewport = {width: WIDTH, height: HEIGH
   const trace = [];
   page.on('console', (message) => { if (message.type() === 'log') trace.push(message.text()); });
   await page.evaluateOnNewDocument(instrument);
-  await page.goto(origin);
+  await page.goto(origin + file);
   return {page, problems, trace};
 }
 
@@ -207,6 +208,35 @@ function digitReader() {
 
 async function shownSeconds(page, read) {
   return read(await capture(page, 64, 10, 512, 64));
+}
+
+// The sounding runs of the sound-rules page's output, told apart by
+// silence, against the rules: no check depends on the output's latency.
+function checkSoundRules(peaks) {
+  const runs = [];
+  let run = null;
+  for (const peak of peaks) {
+    if (peak > 0.005) {
+      if (run === null) runs.push(run = []);
+      run.push(peak);
+    } else {
+      run = null;
+    }
+  }
+  const ends = runs.map((r) => [r[0].toFixed(3), r[r.length - 1].toFixed(3)]);
+  check('three sounding runs: play to stop, resume to the end, replay to stop', runs.length === 3,
+    JSON.stringify(ends));
+  if (runs.length !== 3) return;
+  const [first, second, third] = runs;
+  const top = 30000 / 32768;
+  check('the first play starts at the beginning', first[0] < 0.05, ends[0][0]);
+  check('a second play on a playing sound does not start it again',
+    first.every((peak, i) => i === 0 || peak >= first[i - 1] - 0.01), `${ends[0][0]} to ${ends[0][1]}`);
+  check('stop keeps the place, and play goes on from it', Math.abs(second[0] - first[first.length - 1]) < 0.03,
+    `${ends[0][1]} then ${ends[1][0]}`);
+  check('the sound plays to its end at its own loudness', Math.abs(second[second.length - 1] - top) < 0.02,
+    ends[1][1]);
+  check('a sound that played to its end starts from the beginning again', third[0] < 0.05, ends[2][0]);
 }
 
 // ---- scenarios ----
@@ -334,6 +364,36 @@ const scenarios = {
     return problems;
   },
 
+  // The six play rules, heard: see sound_rules.cpp for the steps. The
+  // sounding runs of the output are told apart by silence, so no check
+  // depends on the output's latency.
+  async 'sound-rules'(browser, origin) {
+    // A machine that stalls the page for long enough puts the steps out of
+    // the order the rules need (a stop after the sound ended): such a run
+    // says nothing and is made again.
+    const RAMP_MS = 4000;
+    for (let attempt = 1; attempt <= 3; attempt += 1) {
+      const {page, problems, trace} = await openGame(browser, origin, undefined, 'sound_rules.html');
+      const start = Date.now();
+      while (!trace.some((line) => line.startsWith('step end')) && Date.now() - start < 20000) await sleep(100);
+      await sleep(500);
+      const at = Object.fromEntries(trace.filter((line) => line.startsWith('step '))
+        .map((line) => line.split(' ').slice(1)).map(([name, ms]) => [name, Number(ms)]));
+      const stoppedAt = at.stop - at.play;
+      const inOrder = at.stop - at.play < RAMP_MS - 500 &&
+        at.replay - at.resume > RAMP_MS - stoppedAt + 300 && at.end - at.replay > 200;
+      if (!inOrder) {
+        console.log(`attempt ${attempt}: the steps came out of order (${JSON.stringify(at)}); again`);
+        await page.close();
+        continue;
+      }
+      checkSoundRules(await page.evaluate(() => window.__audio.peaks.map((p) => p.peak)));
+      return problems;
+    }
+    check('the sound steps ran in order once in three attempts', false);
+    return [];
+  },
+
   async 'no-webgl'(browser, origin) {
     const {page, problems} = await openGame(browser, origin);
     await waitFor(page, 'the question appears', () => !document.getElementById('question').hidden, 20);
@@ -358,10 +418,15 @@ const BROWSER_ARGS = {
   'wall-time': ['--disable-frame-rate-limit', '--disable-gpu-vsync', '--disable-gpu-compositing'],
   'webgl1': ['--disable-webgl2'],
   'no-webgl': ['--disable-webgl'],
+  // Nobody presses a key on the sound page.
+  'sound-rules': ['--autoplay-policy=no-user-gesture-required'],
 };
 
+// The page each scenario opens in its folder.
+const PAGE = {'sound-rules': 'sound_rules.html'};
+
 (async () => {
-  if (!scenarios[scenario] || !fs.existsSync(path.join(pageDir, 'index.html'))) {
+  if (!scenarios[scenario] || !fs.existsSync(path.join(pageDir, PAGE[scenario] || 'index.html'))) {
     console.error(`usage: web_test.js {${Object.keys(scenarios).join('|')}} <page folder, made by make web> <content folder>`);
     process.exit(2);
   }
