@@ -138,11 +138,16 @@ async function waitFor(page, what, condition, seconds, ...args) {
   }
 }
 
-async function answerQuestion(page, key) {
+// The answer is a key (Enter, Escape) or a click on one of the buttons.
+async function answerQuestion(page, answer) {
   if (!await waitFor(page, 'the question appears', () => !document.getElementById('question').hidden, 20)) return false;
   const text = await page.$eval('#question', (box) => box.innerText);
   check('the question asks "フルスクリーンにしますか？"', text.includes('フルスクリーンにしますか？'), JSON.stringify(text));
-  await page.keyboard.press(key);
+  if (answer.startsWith('#')) {
+    await page.click(answer);
+  } else {
+    await page.keyboard.press(answer);
+  }
   return waitFor(page, 'the game draws its first frame', () => Page.firstFrameAt !== null, 20);
 }
 
@@ -355,7 +360,9 @@ const scenarios = {
   // The same picture where the browser has no WebGL 2.
   async webgl1(browser, origin) {
     const {page, problems, trace} = await openGame(browser, origin);
-    if (!await answerQuestion(page, 'Escape')) return problems;
+    if (!await answerQuestion(page, '#question-no')) return problems;
+    check('a click on No keeps the page out of full screen', await page.evaluate(() =>
+      document.fullscreenElement === null && document.getElementById('question').hidden));
     check('the game draws with WebGL 1', await page.evaluate(() =>
       document.getElementById('canvas').getContext('webgl') !== null));
     await checkTitle(page);
