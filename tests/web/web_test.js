@@ -110,9 +110,9 @@ async function capture(page, x, y, w, h) {
 
 // The file's pixels over black, decoded by ImageMagick (exact where the
 // browser's own decoder is not).
-function pictureOverBlack(file, w, h, x = 0, y = 0) {
+function pictureOverBlack(file, w, h) {
   return execFileSync('/usr/bin/convert', [file, '-background', 'black', '-flatten',
-    '-crop', `${w}x${h}+${x}+${y}`, '+repage', '-depth', '8', 'rgba:-'], {maxBuffer: 64 << 20});
+    '-crop', `${w}x${h}+0+0`, '+repage', '-depth', '8', 'rgba:-'], {maxBuffer: 64 << 20});
 }
 
 function differingPixels(a, b, tolerance = 0) {
@@ -128,9 +128,9 @@ function differingPixels(a, b, tolerance = 0) {
   return count;
 }
 
-async function waitFor(page, what, condition, seconds, ...args) {
+async function waitFor(page, what, condition, seconds) {
   try {
-    await page.waitForFunction(condition, {timeout: seconds * 1000, polling: 50}, ...args);
+    await page.waitForFunction(condition, {timeout: seconds * 1000, polling: 50});
     return true;
   } catch (error) {
     check(what, false, 'nothing within ' + seconds + ' s');
