@@ -290,6 +290,18 @@ const scenarios = {
     const tapped = differingPixels(tapBefore, await band(), 8);
     check('a tap between two updates counts once', tapped > 0, tapped + ' pixels changed');
 
+    // A key let go while another window has the focus never reaches the
+    // page: losing the focus lets every key go.
+    await page.keyboard.down('ArrowLeft');
+    await sleep(300);
+    await page.evaluate(() => window.dispatchEvent(new FocusEvent('blur')));
+    await sleep(100);
+    const blurred = await band();
+    await sleep(400);
+    const still = differingPixels(blurred, await band(), 8);
+    await page.keyboard.up('ArrowLeft');
+    check('a held key is let go when the page loses the focus', still === 0, still + ' pixels changed');
+
     // Keys the game uses stay with the game: the page does not scroll.
     check('arrow keys do not scroll the page', await page.evaluate(() => window.scrollX === 0 && window.scrollY === 0));
 
