@@ -4,13 +4,16 @@ PRESET ?= default
 JOBS ?= $(shell nproc)
 # WERROR=ON treats compiler warnings as errors (.ci/run always sets it).
 WERROR ?= OFF
+# What npm ci leaves behind once the browser tests' modules are installed.
+WEB_TEST_MODULES := tests/web/node_modules/.package-lock.json
 
-.PHONY: all setup setup-play configure build run test asan soak fuzz leakcheck assets screenshots clean
+.PHONY: all setup setup-play configure build run test asan soak fuzz leakcheck assets screenshots clean web
 
 all: build
 
 # Playing needs only the play purpose; the tests need everything else too
-# (but the browser game's tools, which its own commands install).
+# (the browser game's tools come with make web and the browser tests'
+# modules).
 TEST_PURPOSES := play package test bench windows fuzz assets
 setup-play:
 	@bash tools/install-deps.sh play
@@ -29,7 +32,7 @@ run: build
 
 # The tests twice: as built, then under the address and undefined-behaviour
 # sanitizers, where any finding fails the run.
-test: setup build asan
+test: setup build asan web $(WEB_TEST_MODULES)
 	ctest --preset $(PRESET) -j $(JOBS)
 	ctest --preset asan -j $(JOBS)
 
@@ -67,7 +70,7 @@ screenshots: setup build
 	tools/screenshots.sh
 
 clean:
-	rm -rf build build-asan build-fuzz build-leak build-package
+	rm -rf build build-asan build-fuzz build-leak build-package build-wasm build-web
 
 # The Debian package, build/keldorain_<version>_amd64.deb: a release build
 # for the /usr prefix, packed by CPack.
@@ -89,10 +92,25 @@ windows:
 	  -DCMAKE_BUILD_TYPE=Release -DKELDORAIN_WERROR=$(WERROR) >/dev/null
 	@cmake --build build-windows -j $(JOBS)
 
+# The browser game, built with emscripten: build-web/ is the page and all it
+# loads (index.html, .js, .wasm, .data), ready for any static web server.
+web:
+	@bash tools/install-deps.sh play web
+	@cmake --preset web -DKELDORAIN_WERROR=$(WERROR) >/dev/null
+	@cmake --build --preset web -j $(JOBS)
+
+# puppeteer-core for the browser tests, exactly as the lock file pins it. It
+# drives the system's chromium, so no browser is downloaded.
+$(WEB_TEST_MODULES): tests/web/package-lock.json
+	@bash tools/install-deps.sh web
+	cd tests/web && PUPPETEER_SKIP_DOWNLOAD=1 npm ci --no-audit --no-fund
+	@touch $@
+
 # Benchmarks (not part of the tests): the logic on the fake, the whole frame,
-# pacing, start-up and memory in a real window under Xvfb, and each scene
-# against the cheapest program that shows it. About 5 minutes.
+# pacing, start-up and memory in a real window under Xvfb, each scene
+# against the cheapest program that shows it, and the browser game's page
+# load in headless Chromium. About 6 minutes.
 .PHONY: bench
-bench: setup configure
+bench: setup configure web $(WEB_TEST_MODULES)
 	@cmake --build --preset $(PRESET) -j $(JOBS) --target bench_programs
-	@bash bench/run_bench.sh build
+	@bash bench/run_bench.sh build build-web

@@ -117,6 +117,8 @@ def main():
         ("vsync absent", "opengl_no_vsync"),
         ("vsync forced on", "opengl_forced_vsync"),
     ]
+    web_loads = [line.split() for line in
+                 open(os.path.join(out, "web_load.txt")) if line.strip()]
     game_starts = numbers(os.path.join(out, "startup_game.txt"))
     empty_starts = numbers(os.path.join(out, "startup_empty.txt"))
 
@@ -184,6 +186,12 @@ def main():
     add(f"Load average (1 min) at the end of each round of item 7: "
         f"{', '.join(f'{load:.1f}' for load in loads)} on "
         f"{os.cpu_count()} cores.")
+    web_game = statistics.median(float(game) for game, _ in web_loads)
+    web_blank = statistics.median(float(blank) for _, blank in web_loads)
+    add(f"| 9 | browser game: page load to the first title frame, headless "
+        f"Chromium on SwiftShader, median of {len(web_loads)} | "
+        f"{web_game:.0f} ms / blank WebGL page {web_blank:.0f} ms = "
+        f"{web_game / web_blank:.2f} × | ratio shown |")
     add("")
     add(f"![Frame intervals over the play run]({PLOT})")
     text = "\n".join(lines)

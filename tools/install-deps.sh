@@ -21,8 +21,11 @@ bench     libbenchmark-dev python3-matplotlib
 windows   mingw-w64 g++-mingw-w64-x86-64 wine wine64 pulseaudio icoutils
 fuzz      clang-14 libclang-rt-14-dev valgrind
 assets    python3 python3-pil fonts-dejavu-core
-web       emscripten chromium libstb-dev nodejs npm
+web       emscripten chromium libstb-dev nodejs fonts-ipafont-gothic
 '
+# Debian's npm, unless node came with an npm of its own (NodeSource's does,
+# and then Debian's cannot be installed beside it).
+command -v npm >/dev/null || TABLE+=$'web       npm\n'
 # Why, for the lines printed while installing.
 declare -A WHY=(
   [play]="building and playing the game (the fonts draw the Japanese start-up question)"
@@ -32,7 +35,7 @@ declare -A WHY=(
   [windows]="the Windows game, cross-built and played under Wine (icoutils reads its icon and version back)"
   [fuzz]="make fuzz and make leakcheck"
   [assets]="the content generator (make assets)"
-  [web]="the browser game"
+  [web]="the browser game (make web) and its tests in headless Chromium, driven from node with npm's puppeteer-core (the font draws the page's Japanese question)"
 )
 
 purposes=("$@")

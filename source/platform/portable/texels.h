@@ -10,6 +10,13 @@ namespace plat {
 // The file's size rounded up to a power of two, as TEXTURE_SIZE_OF_FILE asks.
 int32_t TextureSideFor(int32_t requested, int32_t fileSide);
 
+// The ARGB colour as it reads in a little-endian word of RGBA bytes: red and
+// blue change places, alpha stays on top.
+constexpr uint32_t AbgrOf(uint32_t argb) {
+    return (argb & 0xFF00FF00u) | ((argb >> 16) & 0xFFu) |
+           ((argb & 0xFFu) << 16);
+}
+
 // One row of ARGB pixels: the colour key (0: none) and every fully
 // transparent pixel become transparent black, so filtering never pulls in a
 // hidden colour.
@@ -20,6 +27,11 @@ struct TexelSpan {
     int32_t left, top, right, bottom;
     bool Empty() const { return left >= right || top >= bottom; }
 };
+
+// A quad whose corners' bounding box misses the width x height picture
+// (origin top-left) changes nothing there; xs and ys are its four corners.
+bool QuadOutsidePicture(const float (&xs)[4], const float (&ys)[4],
+                        float width, float height);
 
 // The part of a source rectangle that lies on the stored image; the rest of
 // the texture is transparent and needs no drawing.

@@ -1,0 +1,514 @@
+// The browser game in the system's headless Chromium, served from
+// 127.0.0.1 and driven through the DevTools protocol.
+//
+//   node web_test.js <scenario> <page folder> <content folder>
+//
+// Scenarios: play (question, title, tutorial, walking, sound, quitting),
+// full-screen (Yes on the question), wall-time (the timer on a display that
+// is not 60 Hz), webgl1 (the picture without WebGL 2), no-webgl (the error
+// box in the page); on test pages of their own, sound-rules (the sound's
+// play rules) and pixels (the sprite batch on known sprites).
+'use strict';
+
+const {execFileSync} = require('child_process');
+const fs = require('fs');
+const path = require('path');
+const {serve, launch} = require('./browser');
+
+const [scenario, pageDir, contentDir] = process.argv.slice(2);
+const WIDTH = 1280;
+const HEIGHT = 720;
+
+let failures = 0;
+function check(what, ok, saw) {
+  console.log(`${ok ? 'PASS' : 'FAIL'}: ${what}${saw === undefined ? '' : ` (saw ${saw})`}`);
+  if (!ok) failures += 1;
+}
+
+const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+
+// Put into the page before it loads: every sound that reaches an output
+// also reaches a recorder, and the canvas can be read back.
+function instrument() {
+  window.__audio = {contexts: [], peaks: []};
+  const connect = AudioNode.prototype.connect;
+  const recorders = new Map();
+  AudioNode.prototype.connect = function (target, ...rest) {
+    const result = connect.call(this, target, ...rest);
+    if (target instanceof AudioDestinationNode) {
+      const context = target.context;
+      if (!recorders.has(context)) {
+        const recorder = context.createScriptProcessor(1024, 2, 2);
+        recorder.onaudioprocess = (event) => {
+          let peak = 0;
+          for (let c = 0; c < event.inputBuffer.numberOfChannels; c += 1) {
+            for (const sample of event.inputBuffer.getChannelData(c)) peak = Math.max(peak, Math.abs(sample));
+          }
+          window.__audio.peaks.push({at: performance.now(), peak});
+        };
+        connect.call(recorder, context.destination);
+        recorders.set(context, recorder);
+        window.__audio.contexts.push(context);
+      }
+      connect.call(this, recorders.get(context));
+    }
+    return result;
+  };
+  // Read right after the game's own animation-frame callback has drawn,
+  // while the canvas still holds that frame.
+  const reads = [];
+  const requestFrame = window.requestAnimationFrame.bind(window);
+  window.__frames = [];
+  window.requestAnimationFrame = (callback) => requestFrame((time) => {
+    window.__frames.push(time);
+    callback(time);
+    reads.splice(0).forEach((read) => read());
+  });
+  window.__capture = (x, y, w, h) => new Promise((resolve) => reads.push(() => {
+    const canvas = document.getElementById('canvas');
+    const gl = canvas.getContext('webgl2') || canvas.getContext('webgl');
+    const pixels = new Uint8Array(w * h * 4);
+    gl.readPixels(x, canvas.height - y - h, w, h, gl.RGBA, gl.UNSIGNED_BYTE, pixels);
+    // Rows come bottom first.
+    const rows = new Uint8Array(w * h * 4);
+    for (let row = 0; row < h; row += 1) {
+      rows.set(pixels.subarray((h - 1 - row) * w * 4, (h - row) * w * 4), row * w * 4);
+    }
+    let text = '';
+    for (let i = 0; i < rows.length; i += 0x8000) text += String.fromCharCode(...rows.subarray(i, i + 0x8000));
+    resolve(btoa(text));
+  }));
+}
+
+async function openGame(browser, origin, viewport = {width: WIDTH, height: HEIGHT}, file = '') {
+  const page = await browser.newPage();
+  await page.setViewport(viewport);
+  const problems = [];
+  page.on('pageerror', (error) => problems.push(`page error: ${error.message}`));
+  page.on('console', (message) => {
+    if (message.type() === 'error' || message.type() === 'warning') problems.push(`${message.type()}: ${message.text()}`);
+  });
+  page.on('dialog', (dialog) => {
+    problems.push(`dialog: ${dialog.message()}`);
+    dialog.dismiss();
+  });
+  // Nothing may come from anywhere but the page's own folder.
+  page.on('request', (request) => {
+    const url = request.url();
+    if (!url.startsWith(origin) && !url.startsWith('data:')) problems.push(`fetched ${url}`);
+  });
+  const trace = [];
+  page.on('console', (message) => { if (message.type() === 'log') trace.push(message.text()); });
+  await page.evaluateOnNewDocument(instrument);
+  await page.goto(origin + file);
+  return {page, problems, trace};
+}
+
+async function capture(page, x, y, w, h) {
+  return Buffer.from(await page.evaluate((...a) => window.__capture(...a), x, y, w, h), 'base64');
+}
+
+// The file's pixels over black, decoded by ImageMagick (exact where the
+// browser's own decoder is not).
+function pictureOverBlack(file, w, h) {
+  return execFileSync('/usr/bin/convert', [file, '-background', 'black', '-flatten',
+    '-crop', `${w}x${h}+0+0`, '+repage', '-depth', '8', 'rgba:-'], {maxBuffer: 64 << 20});
+}
+
+function differingPixels(a, b, tolerance = 0) {
+  let count = 0;
+  for (let i = 0; i < a.length; i += 4) {
+    for (let c = 0; c < 3; c += 1) {
+      if (Math.abs(a[i + c] - b[i + c]) > tolerance) {
+        count += 1;
+        break;
+      }
+    }
+  }
+  return count;
+}
+
+async function waitFor(page, what, condition, seconds) {
+  try {
+    await page.waitForFunction(condition, {timeout: seconds * 1000, polling: 50});
+    return true;
+  } catch (error) {
+    check(what, false, 'nothing within ' + seconds + ' s');
+    return false;
+  }
+}
+
+// The answer is a key (Enter, Escape) or a click on one of the buttons.
+async function answerQuestion(page, answer) {
+  if (!await waitFor(page, 'the question appears', () => !document.getElementById('question').hidden, 20)) return false;
+  const text = await page.$eval('#question', (box) => box.innerText);
+  check('the question asks "フルスクリーンにしますか？"', text.includes('フルスクリーンにしますか？'), JSON.stringify(text));
+  if (answer.startsWith('#')) {
+    await page.click(answer);
+  } else {
+    await page.keyboard.press(answer);
+  }
+  return waitFor(page, 'the game draws its first frame', () => Page.firstFrameAt !== null, 20);
+}
+
+// The title picture and its banner (at 395, 600, 490 x 64, blinking).
+const BANNER = {x: 395, y: 600, w: 490, h: 64};
+
+async function checkTitle(page) {
+  const shown = await capture(page, 0, 0, WIDTH, HEIGHT);
+  const expected = pictureOverBlack(path.join(contentDir, 'texture/Title.png'), WIDTH, HEIGHT);
+  for (let y = BANNER.y; y < BANNER.y + BANNER.h; y += 1) {
+    const from = (y * WIDTH + BANNER.x) * 4;
+    shown.fill(0, from, from + BANNER.w * 4);
+    expected.fill(0, from, from + BANNER.w * 4);
+  }
+  check('the canvas shows Title.png pixel for pixel around the banner', differingPixels(shown, expected) === 0,
+    differingPixels(shown, expected) + ' differing pixels');
+}
+
+// The field below the timer and above the key hints.
+const FIELD = {x: 0, y: 80, w: WIDTH, h: 440};
+
+async function field(page) {
+  return capture(page, FIELD.x, FIELD.y, FIELD.w, FIELD.h);
+}
+
+// The tutorial has begun once its map was loaded ("OK" and its rows in the
+// trace) and its timer shows the first second (the fades take about three).
+async function enterTutorial(page, trace, read) {
+  await page.keyboard.press('Enter');
+  const start = Date.now();
+  while (!trace.includes('OK') && Date.now() - start < 10000) await sleep(50);
+  check('Return on the title loads the tutorial map', trace.includes('OK'));
+  let seconds = null;
+  while (!(seconds >= 1) && Date.now() - start < 20000) seconds = await shownSeconds(page, read);
+  check('the tutorial\'s timer counts', seconds >= 1, seconds);
+}
+
+// The seconds the timer shows, read from its cells against time.png's
+// digit cells: a cell shows the digit whose opaque texels it all holds.
+// Null when some cell shows none (a frame caught in a fade).
+function digitReader() {
+  const strip = pictureOverBlack(path.join(contentDir, 'texture/time.png'), 704, 64);
+  const alpha = execFileSync('/usr/bin/convert', [path.join(contentDir, 'texture/time.png'),
+    '-alpha', 'extract', '-depth', '8', 'gray:-']);
+  const shows = (shown, cell, digit) => {
+    for (let y = 0; y < 64; y += 1) {
+      for (let x = 0; x < 64; x += 1) {
+        const texel = y * 704 + digit * 64 + x;
+        if (alpha[texel] !== 255) continue;
+        const pixel = (y * 512 + cell * 64 + x) * 4;
+        for (let c = 0; c < 3; c += 1) if (shown[pixel + c] !== strip[texel * 4 + c]) return false;
+      }
+    }
+    return true;
+  };
+  return (shown) => {
+    // HH:MM:SS from (64, 10): eight cells, the separators at 2 and 5.
+    const digits = [0, 1, 3, 4, 6, 7].map((cell) => [...Array(10).keys()].find((d) => shows(shown, cell, d)));
+    if (digits.includes(undefined)) return null;
+    return ((digits[0] * 10 + digits[1]) * 60 + digits[2] * 10 + digits[3]) * 60 + digits[4] * 10 + digits[5];
+  };
+}
+
+async function shownSeconds(page, read) {
+  return read(await capture(page, 64, 10, 512, 64));
+}
+
+// The sounding runs of the sound-rules page's output, told apart by
+// silence, against the rules: no check depends on the output's latency.
+function checkSoundRules(peaks) {
+  const runs = [];
+  let run = null;
+  for (const peak of peaks) {
+    if (peak > 0.005) {
+      if (run === null) runs.push(run = []);
+      run.push(peak);
+    } else {
+      run = null;
+    }
+  }
+  const ends = runs.map((r) => [r[0].toFixed(3), r[r.length - 1].toFixed(3)]);
+  check('three sounding runs: play to stop, resume to the end, replay to stop', runs.length === 3,
+    JSON.stringify(ends));
+  if (runs.length !== 3) return;
+  const [first, second, third] = runs;
+  const top = 30000 / 32768;
+  check('the first play starts at the beginning', first[0] < 0.05, ends[0][0]);
+  check('a second play on a playing sound does not start it again',
+    first.every((peak, i) => i === 0 || peak >= first[i - 1] - 0.01), `${ends[0][0]} to ${ends[0][1]}`);
+  check('stop keeps the place, and play goes on from it', Math.abs(second[0] - first[first.length - 1]) < 0.03,
+    `${ends[0][1]} then ${ends[1][0]}`);
+  check('the sound plays to its end at its own loudness', Math.abs(second[second.length - 1] - top) < 0.02,
+    ends[1][1]);
+  check('a sound that played to its end starts from the beginning again', third[0] < 0.05, ends[2][0]);
+}
+
+// ---- scenarios ----
+
+const scenarios = {
+  async play(browser, origin) {
+    const {page, problems, trace} = await openGame(browser, origin);
+    if (!await answerQuestion(page, 'Escape')) return problems;
+    check('No keeps the page out of full screen', await page.evaluate(() => document.fullscreenElement === null));
+    await checkTitle(page);
+
+    const audio = await page.evaluate(() => window.__audio.contexts.map((c) => c.state));
+    check('the sound runs after the answer', audio.length === 1 && audio[0] === 'running', JSON.stringify(audio));
+
+    await enterTutorial(page, trace, digitReader());
+
+    // The door sounds of the fades must be over before the footsteps: half
+    // a second of output, all of it silent.
+    await page.waitForFunction(() => {
+      const now = performance.now();
+      const recent = window.__audio.peaks.filter((p) => p.at > now - 500);
+      return recent.length >= 10 && recent.every((p) => p.peak < 1e-4);
+    }, {timeout: 10000, polling: 100}).catch(() => check('the sound falls silent in the tutorial', false));
+    const walkStart = await page.evaluate(() => performance.now());
+    const before = await field(page);
+    await page.keyboard.down('ArrowRight');
+    await sleep(1000);
+    await page.keyboard.up('ArrowRight');
+    const after = await field(page);
+    const moved = differingPixels(before, after, 8);
+    check('holding Right moves the field', moved > FIELD.w * FIELD.h / 10, moved + ' pixels changed');
+    await sleep(300);
+    const peak = await page.evaluate((t) => Math.max(0, ...window.__audio.peaks.filter((p) => p.at > t).map((p) => p.peak)), walkStart);
+    // footStep.wav peaks at half of full scale; a sound that went through a
+    // panner would come out 3 dB quieter.
+    check('the footstep is heard at its own loudness', peak > 0.5 * 0.89 && peak < 0.5 * 1.12, peak.toFixed(4));
+
+    // A tap shorter than an update still moves the character one update,
+    // back along the corridor. The band above it holds walls and floor but
+    // no footprints, so only a move changes it.
+    const band = () => capture(page, 0, FIELD.y, WIDTH, 200);
+    const tapBefore = await band();
+    await page.keyboard.down('ArrowLeft');
+    await page.keyboard.up('ArrowLeft');
+    await sleep(200);
+    const tapped = differingPixels(tapBefore, await band(), 8);
+    check('a tap between two updates counts once', tapped > 0, tapped + ' pixels changed');
+
+    // A key let go while another window has the focus never reaches the
+    // page: losing the focus lets every key go.
+    await page.keyboard.down('ArrowLeft');
+    await sleep(300);
+    await page.evaluate(() => window.dispatchEvent(new FocusEvent('blur')));
+    await sleep(100);
+    const blurred = await band();
+    await sleep(400);
+    const still = differingPixels(blurred, await band(), 8);
+    await page.keyboard.up('ArrowLeft');
+    check('a held key is let go when the page loses the focus', still === 0, still + ' pixels changed');
+
+    // Keys the game uses stay with the game: the page does not scroll.
+    check('arrow keys do not scroll the page', await page.evaluate(() => window.scrollX === 0 && window.scrollY === 0));
+
+    await page.keyboard.press('Escape');
+    await waitFor(page, 'Escape ends the game', () => !document.getElementById('ended').hidden, 5);
+    return problems;
+  },
+
+  async 'full-screen'(browser, origin) {
+    // A screen of another shape than the game's.
+    const {page, problems} = await openGame(browser, origin, {width: 1000, height: 700});
+    if (!await answerQuestion(page, 'Enter')) return problems;
+    check('Yes asks for full screen', await waitFor(page, 'the page goes full screen',
+      () => document.fullscreenElement === document.getElementById('stage'), 5));
+    const box = await page.$eval('#canvas', (c) => {
+      const r = c.getBoundingClientRect();
+      return {w: r.width, h: r.height, top: r.top, vw: window.innerWidth, vh: window.innerHeight,
+        rendering: getComputedStyle(c).imageRendering};
+    });
+    check('the canvas fills the width at 16:9, letterboxed', Math.abs(box.w - box.vw) < 1 &&
+      Math.abs(box.h - box.vw * 9 / 16) < 1 && Math.abs(box.top - (box.vh - box.h) / 2) < 1, JSON.stringify(box));
+    check('its pixels are scaled crisp', box.rendering === 'pixelated', box.rendering);
+    return problems;
+  },
+
+  // A display that is not 60 Hz: Chromium unthrottled.
+  async 'wall-time'(browser, origin) {
+    const {page, problems, trace} = await openGame(browser, origin);
+    if (!await answerQuestion(page, 'Escape')) return problems;
+    const rate = await page.evaluate(() => new Promise((resolve) => {
+      let frames = 0;
+      const start = performance.now();
+      const count = () => {
+        frames += 1;
+        if (performance.now() - start < 1000) requestAnimationFrame(count);
+        else resolve(frames * 1000 / (performance.now() - start));
+      };
+      requestAnimationFrame(count);
+    }));
+    check('the display runs at anything but 60 Hz', Math.abs(rate - 60) > 5, rate.toFixed(1) + ' frames/s');
+    const read = digitReader();
+    await enterTutorial(page, trace, read);
+    // From one change of the seconds to one at least 20 s later.
+    const change = async () => {
+      const start = Date.now();
+      let from = null;
+      while (from === null && Date.now() - start < 5000) from = await shownSeconds(page, read);
+      for (;;) {
+        const now = await shownSeconds(page, read);
+        if ((now !== null && now !== from) || Date.now() - start > 5000) return {seconds: now, at: Date.now()};
+      }
+    };
+    const first = await change();
+    await page.evaluate(() => { window.__frames = []; });
+    await sleep(20000);
+    const last = await change();
+    const wall = (last.at - first.at) / 1000;
+    const shown = last.seconds - first.seconds;
+    // A browser that stalls for longer than four updates loses that time
+    // by design; say so beside a failure.
+    const stalls = await page.evaluate(() => window.__frames.slice(1)
+      .map((t, i) => t - window.__frames[i]).filter((gap) => gap > 4000 / 60).map(Math.round));
+    check('the timer keeps wall time over 20 s', Math.abs(shown - wall) < 0.15,
+      `${shown} s shown in ${wall.toFixed(3)} s; frame gaps over four updates: ${JSON.stringify(stalls)}`);
+    return problems;
+  },
+
+  // The same picture where the browser has no WebGL 2.
+  async webgl1(browser, origin) {
+    const {page, problems, trace} = await openGame(browser, origin);
+    if (!await answerQuestion(page, '#question-no')) return problems;
+    check('a click on No keeps the page out of full screen', await page.evaluate(() =>
+      document.fullscreenElement === null && document.getElementById('question').hidden));
+    check('the game draws with WebGL 1', await page.evaluate(() =>
+      document.getElementById('canvas').getContext('webgl') !== null));
+    await checkTitle(page);
+    // The digits are read texel for texel.
+    await enterTutorial(page, trace, digitReader());
+    return problems;
+  },
+
+  // The sprite batch on known sprites (pixel_probe.cpp): texel for texel at
+  // whole pixels and turned a quarter, blending and tinting within a step of
+  // rounding, keyed and clipped texels drawing nothing.
+  async pixels(browser, origin) {
+    const {page, problems, trace} = await openGame(browser, origin, undefined, 'pixel_probe.html');
+    const start = Date.now();
+    while (!trace.includes('ready') && Date.now() - start < 15000) await sleep(50);
+    if (!trace.includes('ready')) {
+      check('the probe shows its picture', false);
+      return problems;
+    }
+    const shown = await capture(page, 0, 0, WIDTH, HEIGHT);
+    const at = (x, y) => shown.subarray((y * WIDTH + x) * 4, (y * WIDTH + x) * 4 + 3);
+    const texel = (u, v) => [u * 4, v * 4, (u ^ v) * 4];
+    // How many of a 64 x 64 square's pixels, from (x, y), stray from
+    // expected(u, v) by more than `slack`.
+    const stray = (x, y, expected, slack = 0, size = 64) => {
+      let count = 0;
+      for (let v = 0; v < size; v += 1) {
+        for (let u = 0; u < size; u += 1) {
+          const want = expected(u, v);
+          const got = at(x + u, y + v);
+          if (want.some((c, i) => Math.abs(c - got[i]) > slack)) count += 1;
+        }
+      }
+      return count;
+    };
+    const black = () => [0, 0, 0];
+    const cases = [
+      ['a cell at a whole pixel lands texel for texel', stray(100, 100, texel), 0],
+      ['nothing of the red neighbour cell bleeds in', stray(164, 100, black, 0, 16), 0],
+      // Turned clockwise: the top-left texel lands at the top right.
+      ['a quarter turn about the middle lands texel for texel', stray(300, 100, (x, y) => texel(y, 63 - x)), 0],
+      ['half alpha blends over white', stray(500, 100, (u, v) =>
+        texel(u, v).map((c) => c * 128 / 255 + 255 * 127 / 255), 1), 0],
+      ['the colour multiplies the texels', stray(900, 100, (u, v) => {
+        const [r, g, b] = texel(u, v);
+        return [r * 128 / 255, g, b * 128 / 255];
+      }, 1), 0],
+      ['a keyed cell draws nothing', stray(700, 100, black), 0],
+      ['a source beyond the image shows the image at its place', stray(100, 300, texel), 0],
+      ['and nothing beside or below it', stray(164, 300, black) + stray(100, 364, black) +
+        stray(228, 300, black), 0],
+    ];
+    for (const [what, saw, most] of cases) check(what, saw <= most, `${saw} pixels off`);
+    return problems;
+  },
+
+  // The six play rules, heard: see sound_rules.cpp for the steps. The
+  // sounding runs of the output are told apart by silence, so no check
+  // depends on the output's latency.
+  async 'sound-rules'(browser, origin) {
+    // A machine that stalls the page for long enough puts the steps out of
+    // the order the rules need (a stop after the sound ended): such a run
+    // says nothing and is made again.
+    const RAMP_MS = 4000;
+    for (let attempt = 1; attempt <= 3; attempt += 1) {
+      const {page, problems, trace} = await openGame(browser, origin, undefined, 'sound_rules.html');
+      const start = Date.now();
+      while (!trace.some((line) => line.startsWith('step end')) && Date.now() - start < 20000) await sleep(100);
+      await sleep(500);
+      const at = Object.fromEntries(trace.filter((line) => line.startsWith('step '))
+        .map((line) => line.split(' ').slice(1)).map(([name, ms]) => [name, Number(ms)]));
+      const stoppedAt = at.stop - at.play;
+      const inOrder = at.stop - at.play < RAMP_MS - 500 &&
+        at.replay - at.resume > RAMP_MS - stoppedAt + 300 && at.end - at.replay > 200;
+      if (!inOrder) {
+        console.log(`attempt ${attempt}: the steps came out of order (${JSON.stringify(at)}); again`);
+        await page.close();
+        continue;
+      }
+      checkSoundRules(await page.evaluate(() => window.__audio.peaks.map((p) => p.peak)));
+      return problems;
+    }
+    check('the sound steps ran in order once in three attempts', false);
+    return [];
+  },
+
+  async 'no-webgl'(browser, origin) {
+    const {page, problems} = await openGame(browser, origin);
+    await waitFor(page, 'the question appears', () => !document.getElementById('question').hidden, 20);
+    await page.keyboard.press('Escape');
+    const shown = await waitFor(page, 'the error box appears in the page',
+      () => !document.getElementById('error').hidden, 10);
+    if (shown) {
+      const text = await page.$eval('#error', (box) => box.innerText);
+      check('it says the device could not be made', text.includes('ERROR') && text.includes('初期化できません'),
+        JSON.stringify(text));
+    }
+    // The box is the report; the console line beside it is expected.
+    return problems.filter((p) => !p.includes('初期化できません'));
+  },
+};
+
+const BROWSER_ARGS = {
+  // Frames as fast as they come. Composited on the GPU process as well,
+  // they pile up there on a busy machine and the page then stalls for
+  // tenths of a second, which the game rightly drops; the software
+  // compositor keeps them steady (about 70 to 150 a second here).
+  'wall-time': ['--disable-frame-rate-limit', '--disable-gpu-vsync', '--disable-gpu-compositing'],
+  'webgl1': ['--disable-webgl2'],
+  'no-webgl': ['--disable-webgl'],
+  // Nobody presses a key on the sound page.
+  'sound-rules': ['--autoplay-policy=no-user-gesture-required'],
+};
+
+// The page each scenario opens in its folder.
+const PAGE = {'sound-rules': 'sound_rules.html', pixels: 'pixel_probe.html'};
+
+(async () => {
+  if (!scenarios[scenario] || !fs.existsSync(path.join(pageDir, PAGE[scenario] || 'index.html'))) {
+    console.error(`usage: web_test.js {${Object.keys(scenarios).join('|')}} <page folder, made by make web> <content folder>`);
+    process.exit(2);
+  }
+  const {server, origin} = await serve(pageDir);
+  const browser = await launch([`--window-size=${WIDTH},${HEIGHT}`, ...(BROWSER_ARGS[scenario] || [])]);
+  try {
+    const problems = await scenarios[scenario](browser, origin);
+    check('no page errors, warnings, dialogs or fetches from elsewhere', problems.length === 0,
+      JSON.stringify(problems));
+  } catch (error) {
+    check('the scenario ran to its end', false, error.stack);
+  } finally {
+    await browser.close();
+    server.close();
+  }
+  console.log(failures === 0 ? 'all checks passed' : `${failures} check(s) failed`);
+  process.exit(failures === 0 ? 0 : 1);
+})();
