@@ -13,29 +13,32 @@ import tempfile
 from wine_e2e import prepare_prefix, start_xvfb
 
 
-def main():
-    exe, work = sys.argv[1], sys.argv[2]
+def run_test_program(exe, work, args=(), dll_overrides=""):
+    """Runs a test program that prints ok/FAIL lines and shows its output;
+    true when it ended well. dll_overrides goes into WINEDLLOVERRIDES."""
     os.makedirs(work, exist_ok=True)
-    run_dir = tempfile.mkdtemp(prefix="keldorain-reset-")
+    run_dir = tempfile.mkdtemp(prefix="keldorain-wine-test-")
+    overrides = ";".join(o for o in ("mscoree,mshtml=", dll_overrides) if o)
     env = dict(os.environ, WINEPREFIX=os.path.abspath(os.path.join(work, "prefix")),
                WINEARCH="win64", WINEDEBUG="-all",
-               WINEDLLOVERRIDES="mscoree,mshtml=")
+               WINEDLLOVERRIDES=overrides)
     xvfb = start_xvfb(env)
     try:
         prepare_prefix(env["WINEPREFIX"], env)
         try:
-            result = subprocess.run(["wine", os.path.abspath(exe)], env=env,
-                                    cwd=run_dir, stdout=subprocess.PIPE,
+            result = subprocess.run(["wine", os.path.abspath(exe), *args],
+                                    env=env, cwd=run_dir,
+                                    stdout=subprocess.PIPE,
                                     stderr=subprocess.DEVNULL, timeout=60)
         except subprocess.TimeoutExpired:
             print("FAIL the test program did not end within 60 s")
-            return 1
+            return False
         output = result.stdout.decode(errors="replace").replace("\r\n", "\n")
         print(output, end="")
         if result.returncode != 0 or "ok" not in output:
             print("FAIL exit code %d" % result.returncode)
-            return 1
-        return 0
+            return False
+        return True
     finally:
         subprocess.run(["wineserver", "-k"], env=env, capture_output=True)
         subprocess.run(["wineserver", "-w"], env=env, capture_output=True)
@@ -45,4 +48,4 @@ def main():
 
 
 if __name__ == "__main__":
-    sys.exit(main())
+    sys.exit(0 if run_test_program(sys.argv[1], sys.argv[2]) else 1)

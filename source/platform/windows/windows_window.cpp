@@ -3,6 +3,7 @@
 #include "platform/pinput.h"
 #include "platform/pvideo.h"
 #include "windows_backend.h"
+#include "windows_gamepad.h"
 
 namespace {
 
@@ -109,7 +110,13 @@ void PlaceWindow(Window* window, int32_t x, int32_t y, int32_t clientWidth,
 
 bool TakeWaitingMessage(WindowMessage* out) {
     MSG peeked;
-    if (!PeekMessageA(&peeked, nullptr, 0, 0, PM_NOREMOVE)) return false;
+    if (!PeekMessageA(&peeked, nullptr, 0, 0, PM_NOREMOVE)) {
+        // A pad's long press of Back + Start is the ESC key.
+        if (winplat::PollGamepads()) {
+            PostMessageA(gWindow, WM_KEYDOWN, VK_ESCAPE, 0);
+        }
+        return false;
+    }
     if (GetMessageA(&gTaken, nullptr, 0, 0) == 0) {
         *out = {MESSAGE_QUIT, 0, static_cast<int32_t>(gTaken.wParam)};
         return true;
@@ -129,7 +136,8 @@ bool IsKeyDown(int32_t key) {
     // The keyboard is read directly, so typing in another program would walk
     // the player: keys count only while our window is in front.
     if (gWindow == nullptr || GetForegroundWindow() != gWindow) return false;
-    return (GetAsyncKeyState(key) & 0x8000) != 0;
+    return (GetAsyncKeyState(key) & 0x8000) != 0 ||
+           winplat::GamepadHoldsKey(key);
 }
 
 }  // namespace plat
