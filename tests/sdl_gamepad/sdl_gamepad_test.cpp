@@ -9,22 +9,11 @@
 #include <string>
 #include <vector>
 
+#include "held_keys.h"
 #include "platform/pinput.h"
 #include "platform/portable/gamepad_keys.h"
 
 namespace {
-
-struct NamedKey {
-    int32_t key;
-    const char* name;
-};
-
-constexpr NamedKey kKeys[] = {
-    {plat::KEY_UP, "UP"},         {plat::KEY_DOWN, "DOWN"},
-    {plat::KEY_LEFT, "LEFT"},     {plat::KEY_RIGHT, "RIGHT"},
-    {plat::KEY_RETURN, "RETURN"}, {plat::KEY_SPACE, "SPACE"},
-    {plat::KEY_K, "K"},           {plat::KEY_ESCAPE, "ESCAPE"},
-};
 
 class SdlGamepad : public ::testing::Test {
 protected:
@@ -87,16 +76,8 @@ protected:
         return false;
     }
 
-    // Every key the game's key query reports, space separated.
-    static std::string HeldKeys() {
-        std::string held;
-        for (const NamedKey& k : kKeys) {
-            if (!plat::IsKeyDown(k.key)) continue;
-            if (!held.empty()) held += ' ';
-            held += k.name;
-        }
-        return held;
-    }
+    // Every key the game's key query reports.
+    static std::string HeldKeys() { return HeldKeyNames(plat::IsKeyDown); }
 
     std::vector<SDL_Joystick*> mPads;
 };

@@ -4,6 +4,7 @@ if(TARGET keldorain_sdl)
   add_executable(keldorain_sdl_gamepad_tests
                  ${CMAKE_CURRENT_LIST_DIR}/sdl_gamepad_test.cpp)
   target_include_directories(keldorain_sdl_gamepad_tests PRIVATE
+                             ${CMAKE_CURRENT_LIST_DIR}/..
                              ${CMAKE_SOURCE_DIR}/source/platform/sdl)
   target_link_libraries(keldorain_sdl_gamepad_tests PRIVATE keldorain_sdl
                         GTest::gtest GTest::gtest_main)

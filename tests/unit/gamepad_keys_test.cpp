@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "held_keys.h"
 #include "platform/pinput.h"
 #include "platform/portable/gamepad_keys.h"
 
@@ -13,27 +14,8 @@ namespace {
 using plat::GamepadKeys;
 using plat::GamepadState;
 
-struct NamedKey {
-    int32_t key;
-    const char* name;
-};
-
-constexpr NamedKey kKeys[] = {
-    {plat::KEY_UP, "UP"},       {plat::KEY_DOWN, "DOWN"},
-    {plat::KEY_LEFT, "LEFT"},   {plat::KEY_RIGHT, "RIGHT"},
-    {plat::KEY_RETURN, "RETURN"}, {plat::KEY_SPACE, "SPACE"},
-    {plat::KEY_K, "K"},         {plat::KEY_ESCAPE, "ESCAPE"},
-};
-
-// Every key the pads hold, in the order above, space separated.
 std::string HeldKeys(const GamepadKeys& keys) {
-    std::string held;
-    for (const NamedKey& k : kKeys) {
-        if (!keys.IsKeyDown(k.key)) continue;
-        if (!held.empty()) held += ' ';
-        held += k.name;
-    }
-    return held;
+    return HeldKeyNames([&](int32_t key) { return keys.IsKeyDown(key); });
 }
 
 std::string HeldKeysOf(const std::vector<GamepadState>& pads) {

@@ -9,6 +9,7 @@
 #include <cwchar>
 #include <string>
 
+#include "../held_keys.h"
 #include "platform/pinput.h"
 #include "windows_gamepad.h"
 
@@ -22,29 +23,11 @@ void Check(bool condition, const std::string& what) {
     if (!condition) ++gFailures;
 }
 
-struct NamedKey {
-    int32_t key;
-    const char* name;
-};
-
-constexpr NamedKey kKeys[] = {
-    {plat::KEY_UP, "UP"},         {plat::KEY_DOWN, "DOWN"},
-    {plat::KEY_LEFT, "LEFT"},     {plat::KEY_RIGHT, "RIGHT"},
-    {plat::KEY_RETURN, "RETURN"}, {plat::KEY_SPACE, "SPACE"},
-    {plat::KEY_K, "K"},           {plat::KEY_ESCAPE, "ESCAPE"},
-};
-
 std::string HeldKeys(const XINPUT_GAMEPAD& report) {
     const plat::GamepadState state = winplat::GamepadStateOf(report);
     plat::GamepadKeys keys;
     keys.Update(&state, 1, 0);
-    std::string held;
-    for (const NamedKey& k : kKeys) {
-        if (!keys.IsKeyDown(k.key)) continue;
-        if (!held.empty()) held += ' ';
-        held += k.name;
-    }
-    return held;
+    return HeldKeyNames([&](int32_t key) { return keys.IsKeyDown(key); });
 }
 
 XINPUT_GAMEPAD Report(WORD buttons, SHORT x, SHORT y) {
