@@ -1,6 +1,6 @@
 // XInput pads. The library is looked for at run time: xinput1_4 comes with
-// Windows 10 and 11, xinput9_1_0 with older ones, and a machine with
-// neither still plays on the keyboard.
+// Windows 10 and 11, xinput9_1_0 is the older one Windows has had since
+// Vista, and a machine with neither still plays on the keyboard.
 #include "windows_gamepad.h"
 
 namespace winplat {
