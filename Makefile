@@ -4,8 +4,10 @@ PRESET ?= default
 JOBS ?= $(shell nproc)
 # CI treats warnings as errors.
 WERROR := $(if $(CI),ON,OFF)
+# What npm ci leaves behind once the browser tests' modules are installed.
+WEB_TEST_MODULES := tests/web/node_modules/.package-lock.json
 
-.PHONY: all setup configure build run test asan soak fuzz leakcheck assets screenshots clean
+.PHONY: all setup configure build run test asan soak fuzz leakcheck assets screenshots clean web
 
 all: build
 
@@ -23,7 +25,7 @@ run: build
 
 # The tests twice: as built, then under the address and undefined-behaviour
 # sanitizers, where any finding fails the run.
-test: build asan
+test: build asan web $(WEB_TEST_MODULES)
 	ctest --preset $(PRESET) -j $(JOBS)
 	ctest --preset asan -j $(JOBS)
 
@@ -60,7 +62,7 @@ screenshots: build
 	tools/screenshots.sh
 
 clean:
-	rm -rf build build-asan build-fuzz build-leak
+	rm -rf build build-asan build-fuzz build-leak build-wasm build-web
 
 # The Windows game, cross-built: build-windows/keldorain.exe, and beside it
 # build-windows/KELDORAIN/, the program with its content, ready to zip.
@@ -71,9 +73,22 @@ windows: setup
 	  -DCMAKE_BUILD_TYPE=Release -DKELDORAIN_WERROR=$(WERROR) >/dev/null
 	@cmake --build build-windows -j $(JOBS)
 
+# The browser game, built with emscripten: build-web/ is the page and all it
+# loads (index.html, .js, .wasm, .data), ready for any static web server.
+web: setup
+	@cmake --preset web -DKELDORAIN_WERROR=$(WERROR) >/dev/null
+	@cmake --build --preset web -j $(JOBS)
+
+# puppeteer-core for the browser tests, exactly as the lock file pins it. It
+# drives the system's chromium, so no browser is downloaded.
+$(WEB_TEST_MODULES): tests/web/package-lock.json | setup
+	cd tests/web && PUPPETEER_SKIP_DOWNLOAD=1 npm ci --no-audit --no-fund
+	@touch $@
+
 # Benchmarks (not part of the tests): the logic on the fake, the whole frame,
-# pacing, start-up and memory in a real window under Xvfb. About 2 minutes.
+# pacing, start-up and memory in a real window under Xvfb, and the browser
+# game's page load in headless Chromium. About 2 minutes.
 .PHONY: bench
-bench: configure
+bench: configure web $(WEB_TEST_MODULES)
 	@cmake --build --preset $(PRESET) -j $(JOBS) --target bench_programs
-	@bash bench/run_bench.sh build
+	@bash bench/run_bench.sh build build-web

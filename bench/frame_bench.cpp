@@ -1,7 +1,7 @@
 // The whole frame in a real window: first a loop that only clears and
 // presents, then play, in the same window and renderer. Main-thread CPU time
 // per frame (CLOCK_THREAD_CPUTIME_ID), peak resident memory after each
-// phase, and the interval between presents in play.
+// phase, the updates run in play and the interval between presents.
 //
 //   keldorain_bench_frame <empty seconds> <play seconds> <intervals file>
 //
@@ -19,6 +19,8 @@
 #include "cgameframe.h"
 #include "colour.h"
 #include "gamemain.h"
+#include "platform/pframe.h"
+#include "platform/psystem.h"
 #include "platform/sdl/sdl_backend.h"
 #include "play_scene.h"
 
@@ -46,9 +48,8 @@ long PeakResidentKb() {
 // Handles waiting window messages as the main loop does; false on quit.
 bool HandleMessages() {
     plat::WindowMessage message{};
-    while (plat::TakeWaitingMessage(&message)) {
+    while (plat::HandleWaitingMessage(&message)) {
         if (message.kind == plat::MESSAGE_QUIT) return false;
-        plat::DispatchWindowMessage(message);
     }
     return true;
 }
@@ -78,46 +79,63 @@ struct Phase {
     }
 };
 
+// Paced as the game is: the frame steps say when the next frame is due.
 Phase EmptyLoop(plat::Device* device, double seconds) {
     Phase phase;
+    plat::FrameSteps steps;
     const int64_t end =
         plat::MonotonicNanos() + int64_t(seconds * plat::NANOS_PER_SECOND);
     while (plat::MonotonicNanos() < end && HandleMessages()) {
+        steps.Advance(plat::MonotonicNanos());
         const int64_t cpu = ThreadCpuNanos();
         plat::DeviceClear(device, COLOUR_OPAQUE_BLACK);
         plat::DevicePresent(device);
         phase.cpuNanos += ThreadCpuNanos() - cpu;
         ++phase.frames;
+        plat::DeviceWaitUntil(device, steps.NextDue());
     }
     return phase;
 }
 
 struct PlayResult {
     Phase phase;
+    int64_t updates = 0;
+    double seconds = 0.0;  // from the first frame's start to the last's
     uint64_t allocations = 0;
     std::vector<double> intervalsMs;
 };
 
+// The game's own frame, with the walk held per update: the updates that are
+// due, one picture, the wait.
 void PlayLoop(CGameFrame& frame, double seconds, PlayResult* result) {
     // Room for every interval before the loop starts.
     result->intervalsMs.reserve(size_t(seconds * 70.0) + 64);
-    const int64_t end =
-        plat::MonotonicNanos() + int64_t(seconds * plat::NANOS_PER_SECOND);
+    plat::FrameSteps steps;
+    const int64_t start = plat::MonotonicNanos();
+    const int64_t end = start + int64_t(seconds * plat::NANOS_PER_SECOND);
     int64_t previous = -1;
-    for (int64_t update = 0;
-         plat::MonotonicNanos() < end && HandleMessages(); ++update) {
-        bench::StayInPlay(frame);
-        HoldOnly(bench::WalkKey(update));
+    int64_t now = start;
+    while (now < end && HandleMessages()) {
         const uint64_t allocations = bench::AllocationsOnThisThread();
         const int64_t cpu = ThreadCpuNanos();
-        RunFrame(frame);
+        for (int32_t n = steps.Advance(now); n > 0; --n) {
+            bench::StayInPlay(frame);
+            HoldOnly(bench::WalkKey(result->updates++));
+            frame.Update();
+        }
+        DrawFrame(frame);
         result->phase.cpuNanos += ThreadCpuNanos() - cpu;
         result->allocations += bench::AllocationsOnThisThread() - allocations;
         ++result->phase.frames;
-        const int64_t now = plat::MonotonicNanos();
-        if (previous >= 0) result->intervalsMs.push_back(double(now - previous) / 1e6);
-        previous = now;
+        const int64_t presented = plat::MonotonicNanos();
+        if (previous >= 0) {
+            result->intervalsMs.push_back(double(presented - previous) / 1e6);
+        }
+        previous = presented;
+        plat::DeviceWaitUntil(frame.mpDevice, steps.NextDue());
+        now = plat::MonotonicNanos();
     }
+    result->seconds = double(now - start) / plat::NANOS_PER_SECOND;
 }
 
 const char* PacingName(const plat::Device& device) {
@@ -168,6 +186,8 @@ int main(int argc, char** argv) {
     std::printf("play_frames=%lld\nplay_cpu_us=%.1f\n",
                 static_cast<long long>(play.phase.frames),
                 play.phase.CpuMicrosPerFrame());
+    std::printf("play_updates=%lld\nplay_seconds=%.3f\n",
+                static_cast<long long>(play.updates), play.seconds);
     std::printf("play_frame_allocations=%llu\n",
                 static_cast<unsigned long long>(play.allocations));
     std::printf("empty_peak_rss_kb=%ld\nplay_peak_rss_kb=%ld\n", emptyPeakKb,

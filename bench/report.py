@@ -40,10 +40,10 @@ def logic(out):
     return update["cpu_time"], update["allocs/update"], draw["cpu_time"]
 
 
-def pacing(intervals):
-    ms = np.array(intervals)
-    rate = 1000.0 * len(ms) / ms.sum()
-    p1, p50, p99 = np.percentile(ms, [1, 50, 99])
+def pacing(run, intervals):
+    """Updates a second over the play run, and the present intervals."""
+    rate = float(run["play_updates"]) / float(run["play_seconds"])
+    p1, p50, p99 = np.percentile(np.array(intervals), [1, 50, 99])
     return rate, p1, p50, p99
 
 
@@ -90,6 +90,8 @@ def main():
         ("vsync absent", "opengl_no_vsync"),
         ("vsync forced on", "opengl_forced_vsync"),
     ]
+    web_loads = [line.split() for line in
+                 open(os.path.join(out, "web_load.txt")) if line.strip()]
     game_starts = numbers(os.path.join(out, "startup_game.txt"))
     empty_starts = numbers(os.path.join(out, "startup_empty.txt"))
 
@@ -118,7 +120,7 @@ def main():
     for label, name in pacing_runs:
         run = key_values(os.path.join(out, name + ".out"))
         ms = numbers(os.path.join(out, name + ".intervals"))
-        rate, p1, p50, p99 = pacing(ms)
+        rate, p1, p50, p99 = pacing(run, ms)
         plots.append((f"{label} (pacing: {run['pacing']})", ms))
         ok = abs(rate - 60.0) <= 0.06
         add(f"| 4 | pacing, {label}, pacer chose {run['pacing']}, "
@@ -137,6 +139,12 @@ def main():
         f"{play_mb:.1f} MB / empty window {empty_mb:.1f} MB: "
         f"+{play_mb - empty_mb:.1f} MB | ≤ +40 MB: "
         f"{verdict(play_mb - empty_mb <= 40)} |")
+    web_game = statistics.median(float(game) for game, _ in web_loads)
+    web_blank = statistics.median(float(blank) for _, blank in web_loads)
+    add(f"| 7 | browser game: page load to the first title frame, headless "
+        f"Chromium on SwiftShader, median of {len(web_loads)} | "
+        f"{web_game:.0f} ms / blank WebGL page {web_blank:.0f} ms = "
+        f"{web_game / web_blank:.2f} × | ratio shown |")
     add("")
     add(f"![Frame intervals over the play run]({PLOT})")
     text = "\n".join(lines)

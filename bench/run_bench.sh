@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
 # make bench: every figure of docs/performance.md, measured in one go.
-#   bench/run_bench.sh <build dir>
+#   bench/run_bench.sh <build dir> <browser game's page folder>
 # Real-window figures come from Xvfb servers of their own; the results stay
 # in <build dir>/bench-results, and the figures block and the interval plot
 # in docs/ are rewritten.
 set -u
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
 BUILD=$(cd "$1" && pwd)
+WEB_PAGE=$(cd "$2" && pwd)
 OUT="$BUILD/bench-results"
 PLAY_SECONDS=${BENCH_PLAY_SECONDS:-60}
 STARTS=${BENCH_STARTS:-5}
@@ -57,6 +58,10 @@ for i in $(seq "$STARTS"); do
         >>"$OUT/startup_empty.txt" 2>>"$OUT/startup.err" ||
         e2e_fail "empty window start $i"
 done
+
+echo "== browser game: page load to the first title frame, $STARTS starts each"
+node "$ROOT/bench/web_load.js" "$WEB_PAGE" "$STARTS" >"$OUT/web_load.txt" \
+    2>"$OUT/web_load.err" || e2e_fail "browser page load"
 
 /usr/bin/python3 "$ROOT/bench/report.py" "$OUT" "$ROOT/docs" ||
     e2e_fail "report"

@@ -26,6 +26,11 @@ constexpr int32_t FADE_STEP = 3;
 // A running fade-in plays the closing door when its alpha falls to this.
 constexpr int32_t FADE_CLOSE_DOOR_ALPHA = 180;
 
+// The start-up question (UTF-8). A page, which cannot wait inside the
+// construction, puts it up before the game starts.
+constexpr const char* PROMPT_CAPTION = "確認";
+constexpr const char* PROMPT_TEXT = "フルスクリーンにしますか？";
+
 class CGameFrame {
 public:
     CGameFrame() = default;
@@ -74,6 +79,3 @@ private:
     void FadeOutStep(int32_t target);
     void FadeInStep();
 };
-
-// The window procedure: ESC and the end of the window post the quit request.
-void WndProc(const plat::WindowMessage& message);

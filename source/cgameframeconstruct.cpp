@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "cgameframe.h"
+#include "gamemain.h"
 #include "platform/pinput.h"
 #include "platform/pvideo.h"
 
@@ -11,8 +12,6 @@ namespace {
 constexpr int32_t WINDOW_X = 50;
 constexpr int32_t WINDOW_Y = 50;
 
-constexpr const char* PROMPT_CAPTION = "確認";
-constexpr const char* PROMPT_TEXT = "フルスクリーンにしますか？";
 constexpr const char* ERROR_CAPTION = "ERROR";
 constexpr const char* NO_GRAPHICS_TEXT = "Direct3D の作成に失敗しました。";
 constexpr const char* NO_DEVICE_TEXT =

@@ -159,7 +159,6 @@ void CStage::Release() {
     ReleaseOwned(mpDownKey);
     // mpFieldTex only borrows mpField2's texture.
     mpFieldTex = nullptr;
-    plat::DetachConsole();
 }
 
 void CStage::LayOutTiles() {

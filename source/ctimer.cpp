@@ -1,13 +1,12 @@
 #include "ctimer.h"
 
 #include "owned.h"
+#include "platform/pframe.h"
 namespace {
 
 // The top-left corner of the hours-tens cell.
 constexpr float TIMER_X = 64.0f;
 constexpr float TIMER_Y = 10.0f;
-
-constexpr int32_t FRAMES_PER_SECOND = 60;
 
 // One carry: when `digit` reaches `limit` it becomes 0 and `next` gains one.
 struct Carry {
@@ -18,7 +17,8 @@ struct Carry {
 
 // Lowest first, so one update can ripple from the frames up to the hours.
 constexpr Carry kCarries[] = {
-    {&CTimer::mFrameCount, FRAMES_PER_SECOND, &CTimer::mSecondOne},
+    // The timer keeps wall time because the game updates this often.
+    {&CTimer::mFrameCount, plat::UPDATES_PER_SECOND, &CTimer::mSecondOne},
     {&CTimer::mSecondOne, 10, &CTimer::mSecondTen},
     {&CTimer::mSecondTen, 6, &CTimer::mMinuteOne},
     {&CTimer::mMinuteOne, 10, &CTimer::mMinuteTen},

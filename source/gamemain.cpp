@@ -4,7 +4,8 @@
 
 #include "cgameframe.h"
 #include "colour.h"
-#include "platform/pinput.h"
+#include "platform/pframe.h"
+#include "platform/psystem.h"
 #include "platform/pvideo.h"
 
 namespace {
@@ -12,33 +13,75 @@ namespace {
 // Exit status when the machine gave us no device to draw with.
 constexpr int EXIT_NO_DEVICE = 1;
 
+// Everything that lives from GameStart to GameEnd.
+struct Running {
+    std::unique_ptr<CGameFrame> frame;
+    plat::FrameSteps steps;
+    int exitCode = EXIT_NO_DEVICE;
+};
+
+std::unique_ptr<Running> gRunning;
+
 }  // namespace
 
-void RunFrame(CGameFrame& frame) {
+bool GameStart() {
+    gRunning = std::make_unique<Running>();
+    gRunning->frame = std::make_unique<CGameFrame>();
+    CGameFrame& frame = *gRunning->frame;
+    frame.Construct();
+    if (frame.mpDevice == nullptr) return false;
+    frame.LoadTextures();
+    gRunning->exitCode = 0;
+    return true;
+}
+
+bool GameFrame(int64_t now) {
+    // Every waiting message is handled before the frame; the quit request
+    // ends the game before any further update.
+    plat::WindowMessage message{};
+    while (plat::HandleWaitingMessage(&message)) {
+        if (message.kind == plat::MESSAGE_QUIT) {
+            gRunning->exitCode = message.exitCode;
+            return false;
+        }
+    }
+    CGameFrame& frame = *gRunning->frame;
+    for (int32_t n = gRunning->steps.Advance(now); n > 0; --n) frame.Update();
+    // Nobody sees a minimised or hidden window: the game goes on, unseen.
+    if (plat::WindowIsVisible(frame.mpHwnd)) DrawFrame(frame);
+    return true;
+}
+
+int GameEnd() {
+    const int exitCode =
+        gRunning != nullptr ? gRunning->exitCode : EXIT_NO_DEVICE;
+    gRunning.reset();
+    return exitCode;
+}
+
+int GameMain() {
+    if (GameStart()) {
+        while (GameFrame(plat::MonotonicNanos())) {
+            plat::DeviceWaitUntil(gRunning->frame->mpDevice,
+                                  gRunning->steps.NextDue());
+        }
+    }
+    return GameEnd();
+}
+
+CGameFrame* RunningGame() {
+    return gRunning != nullptr ? gRunning->frame.get() : nullptr;
+}
+
+void DrawFrame(CGameFrame& frame) {
     plat::DeviceClear(frame.mpDevice, COLOUR_OPAQUE_BLACK);
-    frame.Update();
     plat::DeviceBeginScene(frame.mpDevice);
     frame.Draw();
     plat::DeviceEndScene(frame.mpDevice);
     plat::DevicePresent(frame.mpDevice);
 }
 
-int RunMainLoop(CGameFrame& frame) {
-    for (;;) {
-        plat::WindowMessage message{};
-        if (plat::TakeWaitingMessage(&message)) {
-            if (message.kind == plat::MESSAGE_QUIT) return message.exitCode;
-            plat::DispatchWindowMessage(message);
-            continue;
-        }
-        RunFrame(frame);
-    }
-}
-
-int GameMain() {
-    auto frame = std::make_unique<CGameFrame>();
-    frame->Construct();
-    if (frame->mpDevice == nullptr) return EXIT_NO_DEVICE;
-    frame->LoadTextures();
-    return RunMainLoop(*frame);
+void RunFrame(CGameFrame& frame) {
+    frame.Update();
+    DrawFrame(frame);
 }

@@ -23,9 +23,17 @@ packages=(
   mingw-w64 g++-mingw-w64-x86-64 wine wine64 pulseaudio
   # fuzzing (make fuzz) and the leak run (make leakcheck)
   clang-14 libclang-rt-14-dev valgrind
+  # the browser game (make web: emscripten and stb_image) and its tests in
+  # headless Chromium, driven from node with npm's puppeteer-core
+  emscripten libstb-dev chromium nodejs
+  # a Japanese font, so that the page's question is drawn in Chromium
+  fonts-ipafont-gothic
   # content generator
   python3 python3-pil fonts-dejavu-core
 )
+# Debian's npm, unless node came with an npm of its own (NodeSource's does,
+# and then Debian's cannot be installed beside it).
+command -v npm >/dev/null || packages+=(npm)
 packages+=(${KELDORAIN_EXTRA_PACKAGES:-})
 
 missing=()

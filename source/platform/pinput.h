@@ -32,12 +32,10 @@ struct WindowMessage {
     int32_t exitCode;   // MESSAGE_QUIT: the code given to PostQuit
 };
 
-// Called by the main loop: takes the next waiting message, or returns false
-// at once when none waits.
-bool TakeWaitingMessage(WindowMessage* out);
-// Called by the main loop for every message but the quit request; ends in
-// the game's window procedure.
-void DispatchWindowMessage(const WindowMessage& message);
+// Called by the main loop: takes the next waiting message and hands it to
+// the game's WndProc, or returns false at once when none waits. The quit
+// request is not handed on; it comes back in *out as MESSAGE_QUIT.
+bool HandleWaitingMessage(WindowMessage* out);
 // Called by the window procedure: queues the quit request.
 void PostQuit(int32_t exitCode);
 

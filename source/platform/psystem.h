@@ -1,4 +1,4 @@
-// Clock, files and console.
+// Clocks and files.
 #pragma once
 
 #include <cstdint>
@@ -10,12 +10,12 @@ namespace plat {
 // milliseconds since some fixed moment, wrapping at 2^32.
 uint32_t MilliClock();
 
+// Called by the main loop as each frame begins: nanoseconds on a clock that
+// never goes back, the one the frames are timed by.
+int64_t MonotonicNanos();
+
 // Called by the map loader: opens a file for reading in binary mode, the
 // path given in UTF-8; null when it cannot be opened.
 std::FILE* OpenFileForReading(const char* utf8Path);
-
-// Called by the stage at teardown: detaches from any console; does nothing
-// where there is none.
-void DetachConsole();
 
 }  // namespace plat

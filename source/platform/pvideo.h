@@ -36,6 +36,9 @@ void HideCursor();
 // clientWidth x clientHeight.
 void PlaceWindow(Window* window, int32_t x, int32_t y, int32_t clientWidth,
                  int32_t clientHeight);
+// Called by the main loop every frame: false while the window is minimised
+// or hidden, when the frame draws nothing.
+bool WindowIsVisible(Window* window);
 
 // ---- device (called once by the frame's construction) ----
 
@@ -68,8 +71,12 @@ void ReleaseGraphics(Graphics* graphics);
 void DeviceClear(Device* device, uint32_t argb);
 void DeviceBeginScene(Device* device);
 void DeviceEndScene(Device* device);
-// Shows the frame and keeps the loop at 60 frames per second.
+// Shows the frame.
 void DevicePresent(Device* device);
+// Called by the main loop after every frame: returns once the time on
+// MonotonicNanos' clock reaches `deadline`, when the next update is due, or
+// at once where this frame's present already waited for the display.
+void DeviceWaitUntil(Device* device, int64_t deadline);
 
 // ---- sprite batch (every scene draw is given the frame's sprite) ----
 

@@ -11,7 +11,9 @@
 #include <cstdio>
 #include <string>
 
+#include "platform/pframe.h"
 #include "platform/pmatrix.h"
+#include "platform/psystem.h"
 #include "platform/pvideo.h"
 
 namespace {
@@ -131,6 +133,9 @@ int main(int argc, char** argv) {
         DrawCases(sprite, atlas, keyed, whiteCell);
         plat::SpriteEnd(sprite);
         plat::DevicePresent(device);
+        plat::DeviceWaitUntil(device, plat::MonotonicNanos() +
+                                          plat::NANOS_PER_SECOND /
+                                              plat::UPDATES_PER_SECOND);
         if (frame == 10) {
             std::printf("ready\n");
             std::fflush(stdout);

@@ -1,18 +1,18 @@
 // The SDL backend's rules that need no window: texture sizes and texels,
-// source clipping, and the pacing decisions.
+// source clipping, and the vsync decisions.
 #include <gtest/gtest.h>
 
 #include <vector>
 
 #include "platform/pvideo.h"
 #include "platform/sdl/sdl_pacer.h"
-#include "platform/sdl/sdl_texels.h"
+#include "platform/portable/texels.h"
 
 namespace {
 
 using plat::FramePacer;
 
-constexpr int64_t FRAME = plat::NANOS_PER_SECOND / 60;
+constexpr int64_t FRAME = plat::NANOS_PER_SECOND / plat::UPDATES_PER_SECOND;
 
 TEST(SdlTexels, SizeOfFileRoundsUpToAPowerOfTwoAndAskedSizesStand) {
     const struct {
@@ -58,15 +58,6 @@ TEST(SdlTexels, SourceBeyondTheImageIsCutToIt) {
     EXPECT_TRUE(plat::ClipToImage(-64, 0, 0, 64, 128, 64).Empty());
 }
 
-TEST(SdlPacer, VsyncCountsOnlyAtSixtyHertz) {
-    for (double hz : {59.5, 59.94, 60.0, 60.5}) {
-        EXPECT_TRUE(FramePacer::IsSixtyHertz(hz)) << hz;
-    }
-    for (double hz : {0.0, 30.0, 59.4, 62.5, 75.0, 144.0}) {
-        EXPECT_FALSE(FramePacer::IsSixtyHertz(hz)) << hz;
-    }
-}
-
 TEST(SdlPacer, VsyncIsDroppedOnceTheRateDrifts) {
     FramePacer pacer;
     int64_t now = 0;
@@ -82,28 +73,6 @@ TEST(SdlPacer, VsyncIsDroppedOnceTheRateDrifts) {
         still = pacer.VsyncStillSixty(now);
     }
     EXPECT_FALSE(still);
-}
-
-TEST(SdlPacer, DeadlinesLieOnAnExactSixtiethGrid) {
-    FramePacer pacer;
-    pacer.StartDeadline(1000);
-    int64_t deadline = 0;
-    for (int i = 1; i <= 600; ++i) deadline = pacer.NextDeadline(deadline);
-    // Ten seconds of updates, without rounding creeping in.
-    EXPECT_EQ(deadline, 1000 + 10 * plat::NANOS_PER_SECOND);
-}
-
-TEST(SdlPacer, ALateFrameCatchesUpButAStallIsDropped) {
-    FramePacer pacer;
-    pacer.StartDeadline(0);
-    // Two frames late: the next deadlines are already due, so the loop
-    // catches up without sleeping.
-    EXPECT_EQ(pacer.NextDeadline(2 * FRAME), FRAME);
-    // A stall of a second: no burst of sixty updates, the grid starts anew.
-    const int64_t afterStall = plat::NANOS_PER_SECOND;
-    EXPECT_EQ(pacer.NextDeadline(afterStall), afterStall);
-    EXPECT_EQ(pacer.NextDeadline(afterStall),
-              afterStall + plat::NANOS_PER_SECOND / 60);
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 # The SDL backend's rules that need no window.
 add_executable(keldorain_sdl_rules_tests
                ${CMAKE_CURRENT_LIST_DIR}/sdl_rules_test.cpp
-               ${CMAKE_SOURCE_DIR}/source/platform/sdl/sdl_texels.cpp
+               ${CMAKE_SOURCE_DIR}/source/platform/portable/texels.cpp
                ${CMAKE_SOURCE_DIR}/source/platform/sdl/sdl_pacer.cpp)
 target_include_directories(keldorain_sdl_rules_tests PRIVATE
                            ${CMAKE_SOURCE_DIR}/source)

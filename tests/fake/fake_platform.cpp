@@ -1,5 +1,7 @@
 #include "fake_platform.h"
 #include "fake_sound.h"
+#include "gamemain.h"
+#include "platform/psystem.h"
 
 #include <deque>
 #include <memory>
@@ -27,7 +29,9 @@ struct State {
     bool failGraphics = false;
     int failDeviceAttempts = 0;
     std::vector<std::string> failingTextures;
-    uint32_t clock = 0;
+    int64_t clockNanos = 0;
+    bool windowVisible = true;
+    int escapeAfterWaits = -1;
     Record record;
 };
 
@@ -70,7 +74,13 @@ void FailDeviceAttempts(int count) { S().failDeviceAttempts = count; }
 void FailTexture(const std::string& suffix) {
     S().failingTextures.push_back(suffix);
 }
-void SetClock(uint32_t milliseconds) { S().clock = milliseconds; }
+void SetClock(uint32_t milliseconds) {
+    S().clockNanos = int64_t{milliseconds} * 1000000;
+}
+void SetClockNanos(int64_t nanos) { S().clockNanos = nanos; }
+int64_t ClockNanos() { return S().clockNanos; }
+void SetWindowVisible(bool visible) { S().windowVisible = visible; }
+void PressEscapeAfterWaits(int waits) { S().escapeAfterWaits = waits; }
 Record& Recorded() { return S().record; }
 
 std::vector<DrawRecord> DrawsOf(const std::string& suffix) {
@@ -108,6 +118,7 @@ void PlaceWindow(Window*, int32_t x, int32_t y, int32_t w, int32_t h) {
     r.windowWidth = w;
     r.windowHeight = h;
 }
+bool WindowIsVisible(Window*) { return S().windowVisible; }
 
 // ---- device ----
 Graphics* CreateGraphics() {
@@ -135,6 +146,14 @@ void DeviceClear(Device*, uint32_t argb) {
 void DeviceBeginScene(Device*) {}
 void DeviceEndScene(Device*) {}
 void DevicePresent(Device*) { S().record.framesPresented++; }
+// The wait takes no time: the clock jumps to the deadline.
+void DeviceWaitUntil(Device*, int64_t deadline) {
+    S().record.waits++;
+    if (deadline > S().clockNanos) S().clockNanos = deadline;
+    if (S().record.waits == S().escapeAfterWaits) {
+        S().messages.push_back({MESSAGE_KEY_DOWN, KEY_ESCAPE, 0});
+    }
+}
 
 // ---- sprite ----
 Sprite* CreateSprite(Device* device) {
@@ -187,13 +206,13 @@ bool IsKeyDown(int32_t key) {
     auto it = S().keys.find(key);
     return it != S().keys.end() && it->second;
 }
-bool TakeWaitingMessage(WindowMessage* out) {
+bool HandleWaitingMessage(WindowMessage* out) {
     if (S().messages.empty()) return false;
     *out = S().messages.front();
     S().messages.pop_front();
+    if (out->kind != MESSAGE_QUIT) WndProc(*out);
     return true;
 }
-void DispatchWindowMessage(const WindowMessage& message);
 void PostQuit(int32_t exitCode) {
     S().record.quitPosted++;
     WindowMessage quit{};
@@ -203,6 +222,9 @@ void PostQuit(int32_t exitCode) {
 }
 
 // ---- clock ----
-uint32_t MilliClock() { return S().clock; }
+uint32_t MilliClock() {
+    return static_cast<uint32_t>(S().clockNanos / 1000000);
+}
+int64_t MonotonicNanos() { return S().clockNanos; }
 
 }  // namespace plat

@@ -59,7 +59,15 @@ void FailGraphics();
 void FailDeviceAttempts(int count);
 // Every texture load whose path ends with `suffix` fails.
 void FailTexture(const std::string& suffix);
+// The one clock: MilliClock in milliseconds, MonotonicNanos in nanoseconds.
+// Only the device's wait moves it on, straight to its deadline.
 void SetClock(uint32_t milliseconds);
+void SetClockNanos(int64_t nanos);
+int64_t ClockNanos();
+// False: the window is minimised or hidden.
+void SetWindowVisible(bool visible);
+// ESC goes down as the main loop's wait number `waits` ends.
+void PressEscapeAfterWaits(int waits);
 
 // ---- what the game did ----
 struct Record {
@@ -71,6 +79,7 @@ struct Record {
     std::vector<plat::DeviceKind> deviceAttempts;
     bool deviceStatesSet = false;
     int framesPresented = 0;
+    int waits = 0;  // the main loop's waits between frames
     int clears = 0;
     uint32_t lastClearColour = 0;
     std::vector<std::string> textureLoads;  // paths, in order

@@ -7,7 +7,7 @@
 
 #include "fuzz_support.h"
 #include "sdl_backend.h"
-#include "sdl_texels.h"
+#include "platform/portable/texels.h"
 
 namespace {
 

@@ -31,7 +31,7 @@ foreach(target ${FUZZ_TARGETS})
   if(target STREQUAL texture)
     target_sources(${program} PRIVATE
                    ${CMAKE_SOURCE_DIR}/source/platform/sdl/sdl_texture.cpp
-                   ${CMAKE_SOURCE_DIR}/source/platform/sdl/sdl_texels.cpp)
+                   ${CMAKE_SOURCE_DIR}/source/platform/portable/texels.cpp)
     target_include_directories(${program} PRIVATE
                                ${CMAKE_SOURCE_DIR}/source/platform/sdl
                                ${CMAKE_SOURCE_DIR}/source)

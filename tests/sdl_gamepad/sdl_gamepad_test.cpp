@@ -54,14 +54,13 @@ protected:
     }
 
     // One pass of the game's message loop up to the frame; the messages
-    // the game's window procedure would get.
+    // the game's window procedure got, and the quit request if one came.
     std::vector<plat::WindowMessage> Pump() {
         std::vector<plat::WindowMessage> messages;
         plat::WindowMessage message{};
-        while (plat::TakeWaitingMessage(&message)) {
+        while (plat::HandleWaitingMessage(&message)) {
             messages.push_back(message);
             if (message.kind == plat::MESSAGE_QUIT) break;
-            plat::DispatchWindowMessage(message);
         }
         return messages;
     }

@@ -43,7 +43,7 @@ protected:
         event.type = SDL_RENDER_DEVICE_RESET;
         ASSERT_EQ(SDL_PushEvent(&event), 1);
         plat::WindowMessage message{};
-        ASSERT_TRUE(plat::TakeWaitingMessage(&message));
+        ASSERT_TRUE(plat::HandleWaitingMessage(&message));
         EXPECT_EQ(message.kind, plat::MESSAGE_OTHER);
     }
 

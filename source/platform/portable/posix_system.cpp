@@ -1,4 +1,4 @@
-// File and console operations of the POSIX backends.
+// File operations of the POSIX backends.
 #include <cstdio>
 
 #include "platform/psystem.h"
@@ -9,10 +9,6 @@ std::FILE* OpenFileForReading(const char* utf8Path) {
     // Paths are UTF-8 bytes already; binary mode, so every backend reads the
     // same bytes.
     return std::fopen(utf8Path, "rb");
-}
-
-void DetachConsole() {
-    // A POSIX process keeps its terminal; there is nothing to detach.
 }
 
 }  // namespace plat

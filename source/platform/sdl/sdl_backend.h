@@ -18,6 +18,11 @@ namespace plat {
 // present is written on standard error.
 bool BenchMode();
 
+// Called by the program's main before the game starts: opens SDL's video
+// on a display that shows something. Null when it did, else why not, in a
+// few words.
+const char* OpenDisplay();
+
 struct Window {
     SDL_Window* window = nullptr;
 };
@@ -50,6 +55,8 @@ struct Device {
     FramePacer pacer;
     // KELDORAIN_PACING=vsync keeps vsync pacing at any rate (benchmarks).
     bool vsyncForced = false;
+    // This frame's present waited for the display: no sleep after it.
+    bool presentWaited = false;
     bool presented = false;  // the first present is behind us
 };
 

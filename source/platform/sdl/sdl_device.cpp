@@ -1,9 +1,10 @@
 // The drawing device: an SDL renderer on the game window, letterboxed to the
-// game's picture size, and the pacing of its presents.
+// game's picture size, and the wait between its frames.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/psystem.h"
 #include "platform/pvideo.h"
 #include "sdl_backend.h"
 
@@ -11,12 +12,6 @@ namespace plat {
 namespace {
 
 Graphics gGraphics;
-
-// KELDORAIN_TRACE_FPS=<seconds> reports the update rate on standard error.
-int32_t TraceSeconds() {
-    const char* value = std::getenv("KELDORAIN_TRACE_FPS");
-    return value != nullptr ? std::atoi(value) : 0;
-}
 
 // KELDORAIN_PACING=vsync or deadline takes the choice out of the pacer's
 // hands, so a benchmark can measure each; unset, the reported rate decides.
@@ -56,16 +51,14 @@ void ChoosePacing(Device& device, bool vsync) {
     const double rate = vsync ? ReportedRefreshRate(device.window) : 0.0;
     device.vsyncForced = vsync && std::strcmp(ForcedPacing(), "vsync") == 0;
     const bool sixty = std::strcmp(ForcedPacing(), "deadline") != 0 &&
-                       FramePacer::IsSixtyHertz(rate);
+                       FrameSteps::IsSixtyHertz(rate);
     if (vsync && (sixty || device.vsyncForced)) {
         device.pacer.StartVsync(MonotonicNanos());
     } else {
         if (vsync) SDL_RenderSetVSync(renderer, 0);
-        device.pacer.StartDeadline(MonotonicNanos());
+        device.pacer.StartDeadline();
     }
-    const int32_t traceSeconds = TraceSeconds();
-    device.pacer.TraceEvery(traceSeconds);
-    if (traceSeconds > 0) {
+    if (TraceSeconds() > 0) {
         SDL_RendererInfo info{};
         SDL_GetRendererInfo(renderer, &info);
         std::fprintf(stderr,
@@ -164,20 +157,27 @@ void DeviceEndScene(Device*) {}
 void DevicePresent(Device* device) {
     if (device == nullptr) return;
     SDL_Renderer* renderer = device->renderer->Get();
+    SDL_RenderPresent(renderer);
+    ReportFirstPresent(*device);
     FramePacer& pacer = device->pacer;
-    if (pacer.CurrentMode() == FramePacer::PACE_VSYNC) {
-        SDL_RenderPresent(renderer);
-        ReportFirstPresent(*device);
-        if (!pacer.VsyncStillSixty(MonotonicNanos()) && !device->vsyncForced) {
-            SDL_RenderSetVSync(renderer, 0);
-            pacer.StartDeadline(MonotonicNanos());
-        }
-    } else {
-        SleepUntil(pacer.NextDeadline(MonotonicNanos()));
-        SDL_RenderPresent(renderer);
-        ReportFirstPresent(*device);
+    if (pacer.CurrentMode() != FramePacer::PACE_VSYNC) return;
+    device->presentWaited = true;
+    if (!pacer.VsyncStillSixty(MonotonicNanos()) && !device->vsyncForced) {
+        SDL_RenderSetVSync(renderer, 0);
+        pacer.StartDeadline();
     }
-    pacer.CountUpdate(MonotonicNanos());
+}
+
+void DeviceWaitUntil(Device* device, int64_t deadline) {
+    if (device == nullptr) return;
+    if (device->presentWaited) {
+        device->presentWaited = false;
+        return;
+    }
+    if (device->pacer.CurrentMode() == FramePacer::PACE_VSYNC) {
+        device->pacer.RestartVsyncCheck(MonotonicNanos());
+    }
+    SleepUntil(deadline);
 }
 
 }  // namespace plat

@@ -1,6 +1,6 @@
 // Keys from SDL's keyboard state and the pads, window messages from SDL's
 // event queue.
-#include "cgameframe.h"
+#include "gamemain.h"
 #include "platform/pinput.h"
 #include "sdl_backend.h"
 #include "sdl_gamepad.h"
@@ -68,7 +68,7 @@ bool IsKeyDown(int32_t key) {
     return false;
 }
 
-bool TakeWaitingMessage(WindowMessage* out) {
+bool HandleWaitingMessage(WindowMessage* out) {
     // The quit request ends the loop before anything else is looked at.
     if (gQuitPosted) {
         gQuitPosted = false;
@@ -80,16 +80,16 @@ bool TakeWaitingMessage(WindowMessage* out) {
         // A pad's long press of Back + Start is the ESC key.
         if (!PollGamepads()) return false;
         *out = WindowMessage{MESSAGE_KEY_DOWN, KEY_ESCAPE, 0};
+        WndProc(*out);
         return true;
     }
     // A new display or a lost graphics device takes every texture with it;
     // the picture must come back, not stay black until a restart.
     if (event.type == SDL_RENDER_DEVICE_RESET) ReloadTexturesAfterReset();
     *out = MessageOf(event);
+    WndProc(*out);
     return true;
 }
-
-void DispatchWindowMessage(const WindowMessage& message) { WndProc(message); }
 
 void PostQuit(int32_t exitCode) {
     gQuitPosted = true;

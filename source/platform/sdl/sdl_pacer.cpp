@@ -1,7 +1,6 @@
 #include "sdl_pacer.h"
 
 #include <cerrno>
-#include <cstdio>
 #include <ctime>
 
 #include "platform/psystem.h"
@@ -30,53 +29,21 @@ void SleepUntil(int64_t deadline) {
 
 void FramePacer::StartVsync(int64_t now) {
     mMode = PACE_VSYNC;
-    mWindowStart = now;
-    mWindowPresents = 0;
+    RestartVsyncCheck(now);
 }
 
-void FramePacer::StartDeadline(int64_t now) {
-    mMode = PACE_DEADLINE;
-    mOrigin = now;
-    mDeadlineNo = 0;
+void FramePacer::RestartVsyncCheck(int64_t now) {
+    mWindowStart = now;
+    mWindowPresents = 0;
 }
 
 bool FramePacer::VsyncStillSixty(int64_t now) {
     if (++mWindowPresents < VSYNC_CHECK_PRESENTS) return true;
     const double seconds =
         static_cast<double>(now - mWindowStart) / NANOS_PER_SECOND;
-    const bool sixty = seconds > 0 && IsSixtyHertz(mWindowPresents / seconds);
-    mWindowStart = now;
-    mWindowPresents = 0;
+    const bool sixty = seconds > 0 && FrameSteps::IsSixtyHertz(mWindowPresents / seconds);
+    RestartVsyncCheck(now);
     return sixty;
-}
-
-int64_t FramePacer::NextDeadline(int64_t now) {
-    ++mDeadlineNo;
-    int64_t deadline =
-        mOrigin + mDeadlineNo * NANOS_PER_SECOND / UPDATES_PER_SECOND;
-    if (now - deadline > STALL_NANOS) {
-        StartDeadline(now);
-        deadline = now;
-    }
-    return deadline;
-}
-
-void FramePacer::CountUpdate(int64_t now) {
-    if (mTraceSeconds <= 0) return;
-    if (mTraceStart < 0) {
-        mTraceStart = now;
-        mTraceUpdates = 0;
-        return;
-    }
-    ++mTraceUpdates;
-    const int64_t span = now - mTraceStart;
-    if (span < mTraceSeconds * NANOS_PER_SECOND) return;
-    std::fprintf(stderr, "updates/s over %.1f s: %.3f (pacing: %s)\n",
-                 static_cast<double>(span) / NANOS_PER_SECOND,
-                 static_cast<double>(mTraceUpdates) * NANOS_PER_SECOND / span,
-                 mMode == PACE_VSYNC ? "vsync" : "deadline");
-    mTraceStart = now;
-    mTraceUpdates = 0;
 }
 
 }  // namespace plat

@@ -4,7 +4,7 @@
 
 #include "platform/pvideo.h"
 #include "sdl_backend.h"
-#include "sdl_texels.h"
+#include "platform/portable/texels.h"
 
 namespace plat {
 namespace {

@@ -7,7 +7,7 @@
 
 #include "platform/pvideo.h"
 #include "sdl_backend.h"
-#include "sdl_texels.h"
+#include "platform/portable/texels.h"
 
 namespace plat {
 namespace {
@@ -62,12 +62,9 @@ SDL_Surface* LoadDrawable(const char* path, bool argbOnly) {
     return argb;
 }
 
-// The colour key as it reads in the surface's layout: red and blue change
-// places in ABGR, alpha stays on top.
+// The colour key as it reads in the surface's layout.
 uint32_t KeyIn(Uint32 format, uint32_t argbKey) {
-    if (format != SDL_PIXELFORMAT_ABGR8888) return argbKey;
-    return (argbKey & 0xFF00FF00u) | ((argbKey >> 16) & 0xFFu) |
-           ((argbKey & 0xFFu) << 16);
+    return format == SDL_PIXELFORMAT_ABGR8888 ? AbgrOf(argbKey) : argbKey;
 }
 
 // Keys the top-left imageWidth x imageHeight of the surface in place.

@@ -14,43 +14,10 @@
 namespace plat {
 namespace {
 
-// Exit status when there is no display to open a window on.
-constexpr int EXIT_NO_DISPLAY = 2;
-
 constexpr int BUTTON_NO = 0;
 constexpr int BUTTON_YES = 1;
 
 Window gWindow;
-
-[[noreturn]] void NoDisplay(const char* why) {
-    std::fprintf(stderr, "KELDORAIN needs a graphical display: %s\n", why);
-    std::exit(EXIT_NO_DISPLAY);
-}
-
-// The boxes need the video subsystem too, and without a display nothing of
-// the game can be shown: say so once and end.
-void OpenVideoOrEnd() {
-    const bool driverNamed = SDL_getenv("SDL_VIDEODRIVER") != nullptr;
-    const bool wayland = SDL_getenv("WAYLAND_DISPLAY") != nullptr;
-    if (!driverNamed && !wayland && SDL_getenv("DISPLAY") == nullptr) {
-        NoDisplay("neither DISPLAY nor WAYLAND_DISPLAY is set");
-    }
-    // Looking for Wayland without its variable prints a complaint of its own.
-    const bool x11Only = !driverNamed && !wayland;
-    if (x11Only) SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
-    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-        NoDisplay(x11Only ? "the X display named in DISPLAY does not answer"
-                          : SDL_GetError());
-    }
-    std::atexit(SDL_Quit);
-    // SDL falls back to drivers that show nothing (and may hang in their
-    // boxes); they count only when asked for by name.
-    const char* driver = SDL_GetCurrentVideoDriver();
-    const bool showsNothing = driver == nullptr ||
-                              SDL_strcmp(driver, "offscreen") == 0 ||
-                              SDL_strcmp(driver, "dummy") == 0;
-    if (!driverNamed && showsNothing) NoDisplay("no window system answered");
-}
 
 // SDL's X11 boxes take their locale from the environment and draw
 // Japanese only in a UTF-8 one; where the environment gives another, the
@@ -92,9 +59,39 @@ private:
 
 }  // namespace
 
+const char* OpenDisplay() {
+    const bool driverNamed = SDL_getenv("SDL_VIDEODRIVER") != nullptr;
+    const bool wayland = SDL_getenv("WAYLAND_DISPLAY") != nullptr;
+    if (!driverNamed && !wayland && SDL_getenv("DISPLAY") == nullptr) {
+        return "neither DISPLAY nor WAYLAND_DISPLAY is set";
+    }
+    // Looking for Wayland without its variable prints a complaint of its own.
+    const bool x11Only = !driverNamed && !wayland;
+    if (x11Only) SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
+    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+        return x11Only ? "the X display named in DISPLAY does not answer"
+                       : SDL_GetError();
+    }
+    // SDL falls back to drivers that show nothing (and may hang in their
+    // boxes); they count only when asked for by name.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const bool showsNothing = driver == nullptr ||
+                              SDL_strcmp(driver, "offscreen") == 0 ||
+                              SDL_strcmp(driver, "dummy") == 0;
+    if (!driverNamed && showsNothing) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return "no window system answered";
+    }
+    return nullptr;
+}
+
 Window* CreateGameWindow(const char* className, int32_t width,
                          int32_t height) {
-    OpenVideoOrEnd();
+    // The program's main opens the display first; tools that skip it get
+    // it opened here.
+    if (SDL_WasInit(SDL_INIT_VIDEO) == 0 && OpenDisplay() != nullptr) {
+        return nullptr;
+    }
 
     // Hidden until shown, so the question comes before any picture. Made
     // for OpenGL at once where it can be: SDL would otherwise re-create the
@@ -161,6 +158,12 @@ void PlaceWindow(Window* window, int32_t x, int32_t y, int32_t clientWidth,
     }
     SDL_SetWindowPosition(window->window, x + left, y + top);
     SDL_ShowWindow(window->window);
+}
+
+bool WindowIsVisible(Window* window) {
+    if (window == nullptr) return false;
+    const Uint32 unseen = SDL_WINDOW_HIDDEN | SDL_WINDOW_MINIMIZED;
+    return (SDL_GetWindowFlags(window->window) & unseen) == 0;
 }
 
 }  // namespace plat

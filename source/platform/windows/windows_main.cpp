@@ -4,5 +4,8 @@
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int showMode) {
     winplat::SetProgramStart(instance, showMode);
-    return GameMain();
+    const int status = GameMain();
+    // A console the game was started from is let go of at the very end.
+    FreeConsole();
+    return status;
 }

@@ -6,7 +6,7 @@
 
 #include "platform/pvideo.h"
 #include "windows_backend.h"
-#include "windows_pacer.h"
+#include "windows_sleeper.h"
 
 namespace plat {
 
@@ -20,7 +20,7 @@ struct Device {
     D3DPRESENT_PARAMETERS presentParams = {};
     Sprite* sprite = nullptr;  // told when the device is lost and reset
     bool lost = false;
-    winplat::FramePacer pacer;
+    winplat::Sleeper sleeper;
 };
 
 struct Sprite {
@@ -230,7 +230,10 @@ void DevicePresent(Device* device) {
         D3DERR_DEVICELOST) {
         device->lost = true;
     }
-    device->pacer.WaitForNextFrame();
+}
+
+void DeviceWaitUntil(Device* device, int64_t deadline) {
+    if (device != nullptr) device->sleeper.SleepUntil(deadline);
 }
 
 Sprite* CreateSprite(Device* device) {

@@ -1,5 +1,5 @@
 // The game window, its message queue, the boxes and the keyboard.
-#include "cgameframe.h"
+#include "gamemain.h"
 #include "platform/pinput.h"
 #include "platform/pvideo.h"
 #include "windows_backend.h"
@@ -10,9 +10,6 @@ namespace {
 HINSTANCE gInstance = nullptr;
 int gShowMode = SW_SHOWDEFAULT;
 HWND gWindow = nullptr;
-// The message TakeWaitingMessage removed, until DispatchWindowMessage sends
-// it on.
-MSG gTaken = {};
 
 HWND ToHwnd(plat::Window* window) { return reinterpret_cast<HWND>(window); }
 
@@ -108,26 +105,28 @@ void PlaceWindow(Window* window, int32_t x, int32_t y, int32_t clientWidth,
                  outer.bottom - outer.top, SWP_NOZORDER | SWP_SHOWWINDOW);
 }
 
-bool TakeWaitingMessage(WindowMessage* out) {
-    MSG peeked;
-    if (!PeekMessageA(&peeked, nullptr, 0, 0, PM_NOREMOVE)) {
+bool WindowIsVisible(Window* window) {
+    return IsWindowVisible(ToHwnd(window)) && !IsIconic(ToHwnd(window));
+}
+
+bool HandleWaitingMessage(WindowMessage* out) {
+    MSG message;
+    if (!PeekMessageA(&message, nullptr, 0, 0, PM_NOREMOVE)) {
         // A pad's long press of Back + Start is the ESC key.
         if (winplat::PollGamepads()) {
             PostMessageA(gWindow, WM_KEYDOWN, VK_ESCAPE, 0);
         }
         return false;
     }
-    if (GetMessageA(&gTaken, nullptr, 0, 0) == 0) {
-        *out = {MESSAGE_QUIT, 0, static_cast<int32_t>(gTaken.wParam)};
+    if (GetMessageA(&message, nullptr, 0, 0) == 0) {
+        *out = {MESSAGE_QUIT, 0, static_cast<int32_t>(message.wParam)};
         return true;
     }
-    *out = Translate(gTaken.message, gTaken.wParam);
+    // The window procedure hands it to WndProc.
+    TranslateMessage(&message);
+    DispatchMessageA(&message);
+    *out = Translate(message.message, message.wParam);
     return true;
-}
-
-void DispatchWindowMessage(const WindowMessage&) {
-    TranslateMessage(&gTaken);
-    DispatchMessageA(&gTaken);
 }
 
 void PostQuit(int32_t exitCode) { PostQuitMessage(exitCode); }

@@ -1,4 +1,4 @@
-#include "sdl_texels.h"
+#include "texels.h"
 
 #include <algorithm>
 

@@ -1,5 +1,5 @@
-// Pixel rules of the game's textures, kept apart from SDL so they can be
-// checked on their own.
+// Pixel rules of the game's textures that every backend shares, kept apart
+// so they can be checked on their own.
 #pragma once
 
 #include <cstdint>
@@ -8,6 +8,13 @@ namespace plat {
 
 // The file's size rounded up to a power of two, as TEXTURE_SIZE_OF_FILE asks.
 int32_t TextureSideFor(int32_t requested, int32_t fileSide);
+
+// The ARGB colour as it reads in a little-endian word of RGBA bytes: red and
+// blue change places, alpha stays on top.
+constexpr uint32_t AbgrOf(uint32_t argb) {
+    return (argb & 0xFF00FF00u) | ((argb >> 16) & 0xFFu) |
+           ((argb & 0xFFu) << 16);
+}
 
 // One row of ARGB pixels: the colour key (0: none) and every fully
 // transparent pixel become transparent black, so filtering never pulls in a

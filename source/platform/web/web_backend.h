@@ -1,0 +1,97 @@
+// What the browser backend's handles hold, and what its files share.
+#pragma once
+
+#include <emscripten/html5.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/pmatrix.h"
+#include "platform/pvideo.h"
+
+namespace plat {
+
+struct Window {
+    int32_t width = 0;  // the canvas's own pixels, whatever the page scales
+    int32_t height = 0;
+};
+
+struct Graphics {};
+
+// One corner of a sprite quad as the batch uploads it.
+struct BatchVertex {
+    float x, y;          // back-buffer pixels
+    float u, v;          // texture coordinates, 0 to 1 over the stored image
+    uint8_t colour[4];   // red, green, blue, alpha
+};
+
+struct Texture {
+    unsigned id = 0;  // the GL texture name
+    // Only the image is stored; the transparent rest of the requested or
+    // power-of-two texture exists in its size alone, since the batch never
+    // draws past the image.
+    int32_t imageWidth = 0;
+    int32_t imageHeight = 0;
+    // Every texel of the image is fully opaque: drawn at full alpha it needs
+    // no blending.
+    bool opaque = false;
+    int32_t filter = 0;  // the sampling now set on it, 0 before the first draw
+};
+
+// What one draw call of the batch shares.
+struct BatchState {
+    Texture* texture = nullptr;
+    bool blended = true;
+    bool nearest = false;  // nearest sampling gives the same texels here
+
+    bool operator==(const BatchState& other) const {
+        return texture == other.texture && blended == other.blended &&
+               nearest == other.nearest;
+    }
+};
+
+struct Device {
+    EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context = 0;
+    bool webgl2 = false;
+    int32_t width = 0;  // the back buffer
+    int32_t height = 0;
+    unsigned program = 0;
+    unsigned vertexBuffer = 0;
+    unsigned indexBuffer = 0;
+    int scaleUniform = -1;
+    // The quads waiting for one draw call, all drawn as batchState says.
+    std::vector<BatchVertex> batch;
+    BatchState batchState;
+    bool presented = false;  // the first frame has been drawn
+};
+
+struct Sprite {
+    Device* device = nullptr;
+    Matrix transform = {};
+};
+
+// Draws the waiting quads; called before anything else touches the back
+// buffer and at the end of the batch.
+void FlushBatch(Device& device);
+
+// ---- the page (web_window.cpp) ----
+
+// Called by the entry point with the page's answer to the start-up
+// question, before the game starts; AskYesNo returns it.
+void AnswerQuestion(bool fullScreen);
+
+// ---- keys (web_input.cpp) ----
+
+// Where a held key comes from. A key counts as down while any source holds
+// it, so a gamepad adds its buttons beside the keyboard.
+enum KeySource { KEY_SOURCE_KEYBOARD = 0, KEY_SOURCE_GAMEPAD, KEY_SOURCE_COUNT };
+
+// Called by a key source whenever one of the game's keys changes.
+void SetKeyHeld(KeySource source, int32_t key, bool held);
+// Called by the main loop after each update: a key that went down and up
+// again within it has been seen once and counts no longer.
+void ForgetTappedKeys();
+// Called once before the first frame: listens to the page's keyboard.
+void ListenToKeyboard();
+
+}  // namespace plat

@@ -1,0 +1,117 @@
+// Keys from the page's keyboard events, and the window messages they make.
+#include <emscripten/html5.h>
+
+#include <cstring>
+#include <deque>
+
+#include "cgameframe.h"
+#include "platform/pinput.h"
+#include "web_backend.h"
+
+namespace plat {
+namespace {
+
+// The keys the game polls, by the key's name in the page (so 'K' follows the
+// keyboard layout; "Enter" is either Enter key).
+struct KeyBinding {
+    int32_t key;
+    const char* name;
+};
+
+constexpr KeyBinding kKeyBindings[] = {
+    {KEY_RETURN, "Enter"},     {KEY_ESCAPE, "Escape"},
+    {KEY_SPACE, " "},          {KEY_LEFT, "ArrowLeft"},
+    {KEY_UP, "ArrowUp"},       {KEY_RIGHT, "ArrowRight"},
+    {KEY_DOWN, "ArrowDown"},   {KEY_K, "k"},
+    {KEY_K, "K"},
+};
+
+// Game key codes fit in one byte.
+constexpr int KEY_CODES = 256;
+
+bool gHeld[KEY_SOURCE_COUNT][KEY_CODES];
+// Went down since the last update: counts as held for that update even when
+// it was let go before it, so a quick tap is never lost.
+bool gTapped[KEY_CODES];
+
+std::deque<WindowMessage> gMessages;
+bool gQuitPosted = false;
+int32_t gQuitCode = 0;
+
+// Zero when the game has no code for the key.
+int32_t GameKeyOf(const char* name) {
+    for (const KeyBinding& binding : kKeyBindings) {
+        if (std::strcmp(binding.name, name) == 0) return binding.key;
+    }
+    return 0;
+}
+
+bool InRange(int32_t key) { return key > 0 && key < KEY_CODES; }
+
+// Returning true keeps the key from the page: arrows and space would
+// scroll it, Enter would press whatever has the focus.
+EM_BOOL OnKey(int eventType, const EmscriptenKeyboardEvent* event, void*) {
+    const int32_t key = GameKeyOf(event->key);
+    if (key == 0) return EM_FALSE;
+    const bool down = eventType == EMSCRIPTEN_EVENT_KEYDOWN;
+    if (down && !event->repeat) {
+        gTapped[key] = true;
+        gMessages.push_back(WindowMessage{MESSAGE_KEY_DOWN, key, 0});
+    }
+    SetKeyHeld(KEY_SOURCE_KEYBOARD, key, down);
+    return EM_TRUE;
+}
+
+// A key let go while another window has the focus never reaches the page.
+EM_BOOL OnBlur(int, const EmscriptenFocusEvent*, void*) {
+    for (bool& held : gHeld[KEY_SOURCE_KEYBOARD]) held = false;
+    return EM_FALSE;
+}
+
+}  // namespace
+
+void SetKeyHeld(KeySource source, int32_t key, bool held) {
+    if (InRange(key)) gHeld[source][key] = held;
+}
+
+void ForgetTappedKeys() {
+    for (bool& tapped : gTapped) tapped = false;
+}
+
+void ListenToKeyboard() {
+    const char* page = EMSCRIPTEN_EVENT_TARGET_WINDOW;
+    emscripten_set_keydown_callback(page, nullptr, EM_TRUE, OnKey);
+    emscripten_set_keyup_callback(page, nullptr, EM_TRUE, OnKey);
+    emscripten_set_blur_callback(page, nullptr, EM_TRUE, OnBlur);
+}
+
+bool IsKeyDown(int32_t key) {
+    if (!InRange(key)) return false;
+    if (gTapped[key]) return true;
+    for (const auto& source : gHeld) {
+        if (source[key]) return true;
+    }
+    return false;
+}
+
+bool TakeWaitingMessage(WindowMessage* out) {
+    // The quit request ends the loop before anything else is looked at.
+    if (gQuitPosted) {
+        gQuitPosted = false;
+        *out = WindowMessage{MESSAGE_QUIT, 0, gQuitCode};
+        return true;
+    }
+    if (gMessages.empty()) return false;
+    *out = gMessages.front();
+    gMessages.pop_front();
+    return true;
+}
+
+void DispatchWindowMessage(const WindowMessage& message) { WndProc(message); }
+
+void PostQuit(int32_t exitCode) {
+    gQuitPosted = true;
+    gQuitCode = exitCode;
+}
+
+}  // namespace plat

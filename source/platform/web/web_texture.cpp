@@ -1,0 +1,128 @@
+// Textures from PNG files, decoded with stb_image: the browser's own
+// decoder rounds semi-transparent texels differently and starts later.
+#include <GLES2/gl2.h>
+#include <emscripten/html5.h>
+
+#include <algorithm>
+#include <cstdio>
+
+#include "platform/portable/texels.h"
+#include "platform/psystem.h"
+#include "platform/pvideo.h"
+#include "web_backend.h"
+
+#define STB_IMAGE_IMPLEMENTATION
+#define STBI_ONLY_PNG
+#define STBI_NO_STDIO_WRITE
+#include <stb_image.h>
+
+namespace plat {
+namespace {
+
+// The game's largest picture is 4096 pixels on a side. A replaced file that
+// declares more is refused before the decoder allocates for it.
+constexpr int TEXTURE_MAX_SIDE = 8192;
+constexpr int RGBA = 4;
+
+// Decoded RGBA bytes, freed with the object.
+class Decoded {
+public:
+    explicit Decoded(const char* path) {
+        std::FILE* file = OpenFileForReading(path);
+        if (file == nullptr) return;
+        int channels = 0;
+        const bool usable =
+            stbi_info_from_file(file, &mWidth, &mHeight, &channels) == 1 &&
+            mWidth >= 1 && mHeight >= 1 && mWidth <= TEXTURE_MAX_SIDE &&
+            mHeight <= TEXTURE_MAX_SIDE;
+        if (usable) {
+            mpPixels = stbi_load_from_file(file, &mWidth, &mHeight, &channels,
+                                           RGBA);
+        }
+        std::fclose(file);
+    }
+    ~Decoded() { stbi_image_free(mpPixels); }
+    Decoded(const Decoded&) = delete;
+    Decoded& operator=(const Decoded&) = delete;
+
+    uint8_t* Pixels() const { return mpPixels; }
+    int Width() const { return mWidth; }
+    int Height() const { return mHeight; }
+
+private:
+    uint8_t* mpPixels = nullptr;
+    int mWidth = 0;
+    int mHeight = 0;
+};
+
+// Keys the top-left width x height of the image in place; true when every
+// texel left is fully opaque.
+bool KeyImage(const Decoded& image, int32_t width, int32_t height,
+              uint32_t colourKey) {
+    // RGBA bytes read as little-endian words are ABGR.
+    const uint32_t key = colourKey == 0 ? 0 : AbgrOf(colourKey);
+    bool opaque = true;
+    for (int32_t y = 0; y < height; ++y) {
+        auto* row = reinterpret_cast<uint32_t*>(image.Pixels()) +
+                    size_t(y) * size_t(image.Width());
+        ClearKeyedTexels(row, width, key);
+        for (int32_t x = 0; x < width && opaque; ++x) {
+            opaque = (row[x] >> 24) == 0xFF;
+        }
+    }
+    return opaque;
+}
+
+}  // namespace
+
+Texture* LoadTexture(Device* device, const char* path, int32_t width,
+                     int32_t height, uint32_t colourKey) {
+    if (device == nullptr || path == nullptr) return nullptr;
+    const Decoded image(path);
+    if (image.Pixels() == nullptr) return nullptr;
+    // Unscaled: an image larger than the texture asked for is cut off.
+    const int32_t imageWidth = std::max(
+        0, std::min(image.Width(), TextureSideFor(width, image.Width())));
+    const int32_t imageHeight = std::max(
+        0, std::min(image.Height(), TextureSideFor(height, image.Height())));
+    if (imageWidth == 0 || imageHeight == 0) return nullptr;
+
+    auto* texture = new Texture;
+    texture->imageWidth = imageWidth;
+    texture->imageHeight = imageHeight;
+    texture->opaque = KeyImage(image, imageWidth, imageHeight, colourKey);
+    FlushBatch(*device);  // the batch may have this unit's texture bound
+    glGenTextures(1, &texture->id);
+    glBindTexture(GL_TEXTURE_2D, texture->id);
+    // Any size, as WebGL 1 allows it for textures that neither repeat nor
+    // have mipmaps.
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    if (imageWidth == image.Width()) {
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, imageWidth, imageHeight, 0,
+                     GL_RGBA, GL_UNSIGNED_BYTE, image.Pixels());
+    } else {
+        // Only the image's left part is kept: row by row.
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, imageWidth, imageHeight, 0,
+                     GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        for (int32_t y = 0; y < imageHeight; ++y) {
+            glTexSubImage2D(GL_TEXTURE_2D, 0, 0, y, imageWidth, 1, GL_RGBA,
+                            GL_UNSIGNED_BYTE,
+                            image.Pixels() + size_t(y) * image.Width() * RGBA);
+        }
+    }
+    return texture;
+}
+
+void ReleaseTexture(Texture* texture) {
+    if (texture == nullptr) return;
+    // The frame releases its device first; its context took every texture
+    // with it.
+    if (emscripten_webgl_get_current_context() != 0) {
+        glDeleteTextures(1, &texture->id);
+    }
+    delete texture;
+}
+
+}  // namespace plat

@@ -1,0 +1,324 @@
+// The drawing device on the page's canvas: WebGL 2, or WebGL 1 where the
+// browser has no 2, through one sprite batch whose quads are placed on the
+// CPU. Everything the game draws is GLSL ES 1.00, which both run.
+#include <GLES2/gl2.h>
+#include <emscripten.h>
+#include <emscripten/html5.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/portable/texels.h"
+#include "platform/pvideo.h"
+#include "web_backend.h"
+
+namespace plat {
+namespace {
+
+Graphics gGraphics;
+
+// Quads per draw call; their indices must fit in 16 bits.
+constexpr int32_t BATCH_QUADS = 4096;
+constexpr int32_t CORNERS = 4;
+constexpr int32_t INDICES_PER_QUAD = 6;
+
+constexpr const char* kVertexShader = R"(
+attribute vec2 aPosition;
+attribute vec2 aTexel;
+attribute vec4 aColour;
+uniform vec2 uScale;
+varying vec2 vTexel;
+varying vec4 vColour;
+void main() {
+    gl_Position = vec4(aPosition * uScale + vec2(-1.0, 1.0), 0.0, 1.0);
+    vTexel = aTexel;
+    vColour = aColour;
+})";
+
+// High precision where there is any: a 4096-texel texture needs more than
+// medium precision's 10 bits to hit texel centres.
+constexpr const char* kFragmentShader = R"(
+#ifdef GL_FRAGMENT_PRECISION_HIGH
+precision highp float;
+#else
+precision mediump float;
+#endif
+uniform sampler2D uTexture;
+varying vec2 vTexel;
+varying vec4 vColour;
+void main() {
+    gl_FragColor = texture2D(uTexture, vTexel) * vColour;
+})";
+
+enum Attribute { ATTRIBUTE_POSITION = 0, ATTRIBUTE_TEXEL, ATTRIBUTE_COLOUR };
+
+GLuint Compile(GLenum kind, const char* source) {
+    const GLuint shader = glCreateShader(kind);
+    glShaderSource(shader, 1, &source, nullptr);
+    glCompileShader(shader);
+    GLint compiled = GL_FALSE;
+    glGetShaderiv(shader, GL_COMPILE_STATUS, &compiled);
+    if (compiled != GL_TRUE) {
+        glDeleteShader(shader);
+        return 0;
+    }
+    return shader;
+}
+
+GLuint LinkProgram() {
+    const GLuint vertex = Compile(GL_VERTEX_SHADER, kVertexShader);
+    const GLuint fragment = Compile(GL_FRAGMENT_SHADER, kFragmentShader);
+    if (vertex == 0 || fragment == 0) return 0;
+    const GLuint program = glCreateProgram();
+    glAttachShader(program, vertex);
+    glAttachShader(program, fragment);
+    glBindAttribLocation(program, ATTRIBUTE_POSITION, "aPosition");
+    glBindAttribLocation(program, ATTRIBUTE_TEXEL, "aTexel");
+    glBindAttribLocation(program, ATTRIBUTE_COLOUR, "aColour");
+    glLinkProgram(program);
+    glDeleteShader(vertex);
+    glDeleteShader(fragment);
+    GLint linked = GL_FALSE;
+    glGetProgramiv(program, GL_LINK_STATUS, &linked);
+    if (linked != GL_TRUE) {
+        glDeleteProgram(program);
+        return 0;
+    }
+    return program;
+}
+
+// Two triangles per quad, corners in the order top-left, top-right,
+// bottom-left, bottom-right.
+void MakeIndices(Device& device) {
+    static const uint16_t kQuad[INDICES_PER_QUAD] = {0, 1, 2, 2, 1, 3};
+    std::vector<uint16_t> indices(BATCH_QUADS * INDICES_PER_QUAD);
+    for (int32_t q = 0; q < BATCH_QUADS; ++q) {
+        for (int32_t i = 0; i < INDICES_PER_QUAD; ++i) {
+            indices[q * INDICES_PER_QUAD + i] = uint16_t(q * CORNERS + kQuad[i]);
+        }
+    }
+    glGenBuffers(1, &device.indexBuffer);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, device.indexBuffer);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+                 GLsizeiptr(indices.size() * sizeof(uint16_t)), indices.data(),
+                 GL_STATIC_DRAW);
+}
+
+void DescribeVertices(Device& device) {
+    glGenBuffers(1, &device.vertexBuffer);
+    glBindBuffer(GL_ARRAY_BUFFER, device.vertexBuffer);
+    glBufferData(GL_ARRAY_BUFFER,
+                 GLsizeiptr(BATCH_QUADS * CORNERS * sizeof(BatchVertex)),
+                 nullptr, GL_STREAM_DRAW);
+    const GLsizei stride = sizeof(BatchVertex);
+    glEnableVertexAttribArray(ATTRIBUTE_POSITION);
+    glVertexAttribPointer(ATTRIBUTE_POSITION, 2, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<void*>(offsetof(BatchVertex, x)));
+    glEnableVertexAttribArray(ATTRIBUTE_TEXEL);
+    glVertexAttribPointer(ATTRIBUTE_TEXEL, 2, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<void*>(offsetof(BatchVertex, u)));
+    glEnableVertexAttribArray(ATTRIBUTE_COLOUR);
+    glVertexAttribPointer(ATTRIBUTE_COLOUR, 4, GL_UNSIGNED_BYTE, GL_TRUE,
+                          stride,
+                          reinterpret_cast<void*>(offsetof(BatchVertex, colour)));
+}
+
+struct Point {
+    float x, y;
+};
+
+Point Place(const Matrix& m, float x, float y) {
+    return Point{x * m.m[0][0] + y * m.m[1][0] + m.m[3][0],
+                 x * m.m[0][1] + y * m.m[1][1] + m.m[3][1]};
+}
+
+// Unscaled, unturned and on whole pixels: every pixel centre falls on a
+// texel centre, where nearest sampling gives what linear filtering would.
+bool TexelForPixel(const Matrix& m, Point topLeft) {
+    return m.m[0][0] == 1.0f && m.m[1][1] == 1.0f && m.m[0][1] == 0.0f &&
+           m.m[1][0] == 0.0f && topLeft.x == std::floor(topLeft.x) &&
+           topLeft.y == std::floor(topLeft.y);
+}
+
+// The time of the first drawn frame, for the load benchmark.
+EM_JS(void, ReportFirstFrame, (), {
+    if (typeof Page !== 'undefined') Page.firstFrame();
+});
+
+}  // namespace
+
+void FlushBatch(Device& device) {
+    if (device.batch.empty()) return;
+    const BatchState& state = device.batchState;
+    if (state.blended) {
+        glEnable(GL_BLEND);
+    } else {
+        glDisable(GL_BLEND);
+    }
+    glBindTexture(GL_TEXTURE_2D, state.texture->id);
+    const GLint filter = state.nearest ? GL_NEAREST : GL_LINEAR;
+    if (state.texture->filter != filter) {
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+        state.texture->filter = filter;
+    }
+    glBufferSubData(GL_ARRAY_BUFFER, 0,
+                    GLsizeiptr(device.batch.size() * sizeof(BatchVertex)),
+                    device.batch.data());
+    glDrawElements(GL_TRIANGLES,
+                   GLsizei(device.batch.size() / CORNERS * INDICES_PER_QUAD),
+                   GL_UNSIGNED_SHORT, nullptr);
+    device.batch.clear();
+}
+
+Graphics* CreateGraphics() { return &gGraphics; }
+
+// WebGL 2 first; WebGL 1 does everything the game needs as well. There is
+// no slower kind of drawing to fall back to in a page.
+Device* CreateDevice(Graphics* graphics, Window* window, DeviceKind kind,
+                     const DeviceParams& params) {
+    if (graphics == nullptr || window == nullptr || kind == DEVICE_REFERENCE) {
+        return nullptr;
+    }
+    EmscriptenWebGLContextAttributes attributes;
+    emscripten_webgl_init_context_attributes(&attributes);
+    // Without alpha: blended alpha would otherwise let the page show through.
+    attributes.alpha = EM_FALSE;
+    attributes.depth = EM_FALSE;
+    attributes.stencil = EM_FALSE;
+    attributes.antialias = EM_FALSE;
+    attributes.majorVersion = kind == DEVICE_HARDWARE ? 2 : 1;
+    const EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context =
+        emscripten_webgl_create_context("#canvas", &attributes);
+    if (context <= 0) return nullptr;
+    emscripten_webgl_make_context_current(context);
+    const GLuint program = LinkProgram();
+    if (program == 0) {
+        emscripten_webgl_destroy_context(context);
+        return nullptr;
+    }
+
+    auto* device = new Device;
+    device->context = context;
+    device->webgl2 = attributes.majorVersion == 2;
+    device->width = params.width;
+    device->height = params.height;
+    device->program = program;
+    device->scaleUniform = glGetUniformLocation(program, "uScale");
+    device->batch.reserve(BATCH_QUADS * CORNERS);
+    emscripten_set_canvas_element_size("#canvas", params.width, params.height);
+    return device;
+}
+
+void SetDeviceStates(Device* device) {
+    if (device == nullptr) return;
+    glViewport(0, 0, device->width, device->height);
+    glUseProgram(device->program);
+    glUniform2f(device->scaleUniform, 2.0f / float(device->width),
+                -2.0f / float(device->height));
+    glUniform1i(glGetUniformLocation(device->program, "uTexture"), 0);
+    MakeIndices(*device);
+    DescribeVertices(*device);
+    // Straight alpha, as every sprite expects.
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glEnable(GL_BLEND);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+}
+
+void ReleaseDevice(Device* device) {
+    if (device == nullptr) return;
+    emscripten_webgl_destroy_context(device->context);
+    delete device;
+}
+
+void ReleaseGraphics(Graphics*) {}
+
+void DeviceClear(Device* device, uint32_t argb) {
+    if (device == nullptr) return;
+    FlushBatch(*device);
+    glClearColor(float((argb >> 16) & 0xFF) / 255.0f,
+                 float((argb >> 8) & 0xFF) / 255.0f, float(argb & 0xFF) / 255.0f,
+                 float(argb >> 24) / 255.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+}
+
+void DeviceBeginScene(Device*) {}
+
+void DeviceEndScene(Device* device) {
+    if (device != nullptr) FlushBatch(*device);
+}
+
+// The browser shows the canvas when the animation-frame callback returns;
+// the pacing is the frame driver's.
+void DevicePresent(Device* device) {
+    if (device == nullptr || device->presented) return;
+    device->presented = true;
+    ReportFirstFrame();
+}
+
+Sprite* CreateSprite(Device* device) {
+    if (device == nullptr) return nullptr;
+    auto* sprite = new Sprite;
+    sprite->device = device;
+    return sprite;
+}
+
+void ReleaseSprite(Sprite* sprite) { delete sprite; }
+
+void SpriteBegin(Sprite*) {}
+
+void SpriteSetTransform(Sprite* sprite, const Matrix& transform) {
+    if (sprite != nullptr) sprite->transform = transform;
+}
+
+void SpriteDraw(Sprite* sprite, Texture* texture, const Rect& source,
+                const Vector3& centre, uint32_t argb) {
+    if (sprite == nullptr || texture == nullptr || texture->id == 0) return;
+    // Fully transparent draws leave the picture as it was.
+    const uint8_t alpha = uint8_t(argb >> 24);
+    if (alpha == 0) return;
+    const TexelSpan span =
+        ClipToImage(source.left, source.top, source.right, source.bottom,
+                    texture->imageWidth, texture->imageHeight);
+    if (span.Empty()) return;
+
+    const Matrix& m = sprite->transform;
+    const float originX = float(source.left) + centre.x;
+    const float originY = float(source.top) + centre.y;
+    const int32_t us[CORNERS] = {span.left, span.right, span.left, span.right};
+    const int32_t vs[CORNERS] = {span.top, span.top, span.bottom, span.bottom};
+    Point corners[CORNERS];
+    for (int i = 0; i < CORNERS; ++i) {
+        corners[i] = Place(m, float(us[i]) - originX, float(vs[i]) - originY);
+    }
+
+    Device& device = *sprite->device;
+    // An opaque picture at full alpha covers what lies under it whether it
+    // blends or not, and blending costs fill rate.
+    BatchState state;
+    state.texture = texture;
+    state.blended = !(texture->opaque && alpha == 0xFF);
+    state.nearest = TexelForPixel(m, corners[0]);
+    if (!(state == device.batchState) ||
+        device.batch.size() >= size_t(BATCH_QUADS * CORNERS)) {
+        FlushBatch(device);
+        device.batchState = state;
+    }
+    const uint8_t colour[4] = {uint8_t(argb >> 16), uint8_t(argb >> 8),
+                               uint8_t(argb), alpha};
+    const float width = float(texture->imageWidth);
+    const float height = float(texture->imageHeight);
+    for (int i = 0; i < CORNERS; ++i) {
+        device.batch.push_back(BatchVertex{
+            corners[i].x, corners[i].y, float(us[i]) / width,
+            float(vs[i]) / height,
+            {colour[0], colour[1], colour[2], colour[3]}});
+    }
+}
+
+void SpriteEnd(Sprite* sprite) {
+    if (sprite != nullptr) FlushBatch(*sprite->device);
+}
+
+}  // namespace plat

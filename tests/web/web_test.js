@@ -1,0 +1,369 @@
+// The browser game in the system's headless Chromium, served from
+// 127.0.0.1 and driven through the DevTools protocol.
+//
+//   node web_test.js <scenario> <page folder> <content folder>
+//
+// Scenarios: play (question, title, tutorial, walking, sound, quitting),
+// full-screen (Yes on the question), wall-time (the timer on a display that
+// is not 60 Hz), webgl1 (the picture without WebGL 2), no-webgl (the error
+// box in the page).
+'use strict';
+
+const {execFileSync} = require('child_process');
+const fs = require('fs');
+const path = require('path');
+const {serve, launch} = require('./browser');
+
+const [scenario, pageDir, contentDir] = process.argv.slice(2);
+const WIDTH = 1280;
+const HEIGHT = 720;
+
+let failures = 0;
+function check(what, ok, saw) {
+  console.log(`${ok ? 'PASS' : 'FAIL'}: ${what}${saw === undefined ? '' : ` (saw ${saw})`}`);
+  if (!ok) failures += 1;
+}
+
+const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+
+// Put into the page before it loads: every sound that reaches an output
+// also reaches a recorder, and the canvas can be read back right after the
+// game drew a frame.
+function instrument() {
+  window.__audio = {contexts: [], peaks: []};
+  const connect = AudioNode.prototype.connect;
+  const recorders = new Map();
+  AudioNode.prototype.connect = function (target, ...rest) {
+    const result = connect.call(this, target, ...rest);
+    if (target instanceof AudioDestinationNode) {
+      const context = target.context;
+      if (!recorders.has(context)) {
+        const recorder = context.createScriptProcessor(1024, 2, 2);
+        recorder.onaudioprocess = (event) => {
+          let peak = 0;
+          for (let c = 0; c < event.inputBuffer.numberOfChannels; c += 1) {
+            for (const sample of event.inputBuffer.getChannelData(c)) peak = Math.max(peak, Math.abs(sample));
+          }
+          window.__audio.peaks.push({at: performance.now(), peak});
+        };
+        connect.call(recorder, context.destination);
+        recorders.set(context, recorder);
+        window.__audio.contexts.push(context);
+      }
+      connect.call(this, recorders.get(context));
+    }
+    return result;
+  };
+  // The game's animation-frame callback of a frame was asked for in the
+  // frame before, so this one runs after it, before the browser shows it.
+  window.__capture = (x, y, w, h) => new Promise((resolve) => requestAnimationFrame(() => {
+    const canvas = document.getElementById('canvas');
+    const gl = canvas.getContext('webgl2') || canvas.getContext('webgl');
+    const pixels = new Uint8Array(w * h * 4);
+    gl.readPixels(x, canvas.height - y - h, w, h, gl.RGBA, gl.UNSIGNED_BYTE, pixels);
+    // Rows come bottom first.
+    const rows = new Uint8Array(w * h * 4);
+    for (let row = 0; row < h; row += 1) {
+      rows.set(pixels.subarray((h - 1 - row) * w * 4, (h - row) * w * 4), row * w * 4);
+    }
+    let text = '';
+    for (let i = 0; i < rows.length; i += 0x8000) text += String.fromCharCode(...rows.subarray(i, i + 0x8000));
+    resolve(btoa(text));
+  }));
+}
+
+async function openGame(browser, origin, viewport = {width: WIDTH, height: HEIGHT}) {
+  const page = await browser.newPage();
+  await page.setViewport(viewport);
+  const problems = [];
+  page.on('pageerror', (error) => problems.push(`page error: ${error.message}`));
+  page.on('console', (message) => {
+    if (message.type() === 'error' || message.type() === 'warning') problems.push(`${message.type()}: ${message.text()}`);
+  });
+  page.on('dialog', (dialog) => {
+    problems.push(`dialog: ${dialog.message()}`);
+    dialog.dismiss();
+  });
+  // Nothing may come from anywhere but the page's own folder.
+  page.on('request', (request) => {
+    const url = request.url();
+    if (!url.startsWith(origin) && !url.startsWith('data:')) problems.push(`fetched ${url}`);
+  });
+  const trace = [];
+  page.on('console', (message) => { if (message.type() === 'log') trace.push(message.text()); });
+  await page.evaluateOnNewDocument(instrument);
+  await page.goto(origin);
+  return {page, problems, trace};
+}
+
+async function capture(page, x, y, w, h) {
+  return Buffer.from(await page.evaluate((...a) => window.__capture(...a), x, y, w, h), 'base64');
+}
+
+// The file's pixels over black, decoded by ImageMagick (exact where the
+// browser's own decoder is not).
+function pictureOverBlack(file, w, h, x = 0, y = 0) {
+  return execFileSync('/usr/bin/convert', [file, '-background', 'black', '-flatten',
+    '-crop', `${w}x${h}+${x}+${y}`, '+repage', '-depth', '8', 'rgba:-'], {maxBuffer: 64 << 20});
+}
+
+function differingPixels(a, b, tolerance = 0) {
+  let count = 0;
+  for (let i = 0; i < a.length; i += 4) {
+    for (let c = 0; c < 3; c += 1) {
+      if (Math.abs(a[i + c] - b[i + c]) > tolerance) {
+        count += 1;
+        break;
+      }
+    }
+  }
+  return count;
+}
+
+async function waitFor(page, what, condition, seconds, ...args) {
+  try {
+    await page.waitForFunction(condition, {timeout: seconds * 1000, polling: 50}, ...args);
+    return true;
+  } catch (error) {
+    check(what, false, 'nothing within ' + seconds + ' s');
+    return false;
+  }
+}
+
+async function answerQuestion(page, key) {
+  if (!await waitFor(page, 'the question appears', () => !document.getElementById('question').hidden, 20)) return false;
+  const text = await page.$eval('#question', (box) => box.innerText);
+  check('the question asks "フルスクリーンにしますか？"', text.includes('フルスクリーンにしますか？'), JSON.stringify(text));
+  await page.keyboard.press(key);
+  return waitFor(page, 'the game draws its first frame', () => Page.firstFrameAt !== null, 20);
+}
+
+// The title picture and its banner (at 395, 600, 490 x 64, blinking).
+const BANNER = {x: 395, y: 600, w: 490, h: 64};
+
+async function checkTitle(page) {
+  const shown = await capture(page, 0, 0, WIDTH, HEIGHT);
+  const expected = pictureOverBlack(path.join(contentDir, 'texture/Title.png'), WIDTH, HEIGHT);
+  for (let y = BANNER.y; y < BANNER.y + BANNER.h; y += 1) {
+    const from = (y * WIDTH + BANNER.x) * 4;
+    shown.fill(0, from, from + BANNER.w * 4);
+    expected.fill(0, from, from + BANNER.w * 4);
+  }
+  check('the canvas shows Title.png pixel for pixel around the banner', differingPixels(shown, expected) === 0,
+    differingPixels(shown, expected) + ' differing pixels');
+}
+
+// The field below the timer and above the key hints.
+const FIELD = {x: 0, y: 80, w: WIDTH, h: 440};
+
+async function field(page) {
+  return capture(page, FIELD.x, FIELD.y, FIELD.w, FIELD.h);
+}
+
+// The tutorial has begun once its map was loaded ("OK" and its rows in the
+// trace) and its timer shows the first second (the fades take about three).
+async function enterTutorial(page, trace, read) {
+  await page.keyboard.press('Enter');
+  const start = Date.now();
+  while (!trace.includes('OK') && Date.now() - start < 10000) await sleep(50);
+  check('Return on the title loads the tutorial map', trace.includes('OK'));
+  let seconds = 0;
+  while (seconds < 1 && Date.now() - start < 20000) seconds = await shownSeconds(page, read);
+  check('the tutorial\'s timer counts', seconds >= 1, seconds);
+}
+
+// The seconds the timer shows, read from its cells against time.png's
+// digit cells: the digit whose opaque texels all match wins.
+function digitReader() {
+  const strip = pictureOverBlack(path.join(contentDir, 'texture/time.png'), 704, 64);
+  const alpha = execFileSync('/usr/bin/convert', [path.join(contentDir, 'texture/time.png'),
+    '-alpha', 'extract', '-depth', '8', 'gray:-']);
+  return (shown) => {
+    // HH:MM:SS from (64, 10): eight cells, the separators at 2 and 5.
+    const digits = [0, 1, 3, 4, 6, 7].map((cell) => {
+      let best = -1;
+      let bestMatches = -1;
+      for (let digit = 0; digit < 10; digit += 1) {
+        let matches = 0;
+        for (let y = 0; y < 64; y += 1) {
+          for (let x = 0; x < 64; x += 1) {
+            const texel = y * 704 + digit * 64 + x;
+            if (alpha[texel] !== 255) continue;
+            const pixel = (y * 512 + cell * 64 + x) * 4;
+            if (shown[pixel] === strip[texel * 4] && shown[pixel + 1] === strip[texel * 4 + 1] &&
+                shown[pixel + 2] === strip[texel * 4 + 2]) matches += 1;
+          }
+        }
+        if (matches > bestMatches) [best, bestMatches] = [digit, matches];
+      }
+      return best;
+    });
+    return ((digits[0] * 10 + digits[1]) * 60 + digits[2] * 10 + digits[3]) * 60 + digits[4] * 10 + digits[5];
+  };
+}
+
+async function shownSeconds(page, read) {
+  return read(await capture(page, 64, 10, 512, 64));
+}
+
+// ---- scenarios ----
+
+const scenarios = {
+  async play(browser, origin) {
+    const {page, problems, trace} = await openGame(browser, origin);
+    if (!await answerQuestion(page, 'Escape')) return problems;
+    check('No keeps the page out of full screen', await page.evaluate(() => document.fullscreenElement === null));
+    await checkTitle(page);
+
+    const audio = await page.evaluate(() => window.__audio.contexts.map((c) => c.state));
+    check('the sound runs after the answer', audio.length === 1 && audio[0] === 'running', JSON.stringify(audio));
+
+    await enterTutorial(page, trace, digitReader());
+
+    // The door sounds of the fades must be over before the footsteps: half
+    // a second of output, all of it silent.
+    await page.waitForFunction(() => {
+      const now = performance.now();
+      const recent = window.__audio.peaks.filter((p) => p.at > now - 500);
+      return recent.length >= 10 && recent.every((p) => p.peak < 1e-4);
+    }, {timeout: 10000, polling: 100}).catch(() => check('the sound falls silent in the tutorial', false));
+    const walkStart = await page.evaluate(() => performance.now());
+    const before = await field(page);
+    await page.keyboard.down('ArrowRight');
+    await sleep(1000);
+    await page.keyboard.up('ArrowRight');
+    const after = await field(page);
+    const moved = differingPixels(before, after, 8);
+    check('holding Right moves the field', moved > FIELD.w * FIELD.h / 10, moved + ' pixels changed');
+    await sleep(300);
+    const peak = await page.evaluate((t) => Math.max(0, ...window.__audio.peaks.filter((p) => p.at > t).map((p) => p.peak)), walkStart);
+    // footStep.wav peaks at half of full scale; a sound that went through a
+    // panner would come out 3 dB quieter.
+    check('the footstep is heard at its own loudness', peak > 0.5 * 0.89 && peak < 0.5 * 1.12, peak.toFixed(4));
+
+    // A tap shorter than an update still moves the character one update,
+    // back along the corridor. The band above it holds walls and floor but
+    // no footprints, so only a move changes it.
+    const band = () => capture(page, 0, FIELD.y, WIDTH, 200);
+    const tapBefore = await band();
+    await page.keyboard.down('ArrowLeft');
+    await page.keyboard.up('ArrowLeft');
+    await sleep(200);
+    const tapped = differingPixels(tapBefore, await band(), 8);
+    check('a tap between two updates counts once', tapped > 0, tapped + ' pixels changed');
+
+    // Keys the game uses stay with the game: the page does not scroll.
+    check('arrow keys do not scroll the page', await page.evaluate(() => window.scrollX === 0 && window.scrollY === 0));
+
+    await page.keyboard.press('Escape');
+    await waitFor(page, 'Escape ends the game', () => !document.getElementById('ended').hidden, 5);
+    return problems;
+  },
+
+  async 'full-screen'(browser, origin) {
+    // A screen of another shape than the game's.
+    const {page, problems} = await openGame(browser, origin, {width: 1000, height: 700});
+    if (!await answerQuestion(page, 'Enter')) return problems;
+    check('Yes asks for full screen', await waitFor(page, 'the page goes full screen',
+      () => document.fullscreenElement === document.getElementById('stage'), 5));
+    const box = await page.$eval('#canvas', (c) => {
+      const r = c.getBoundingClientRect();
+      return {w: r.width, h: r.height, top: r.top, vw: window.innerWidth, vh: window.innerHeight,
+        rendering: getComputedStyle(c).imageRendering};
+    });
+    check('the canvas fills the width at 16:9, letterboxed', Math.abs(box.w - box.vw) < 1 &&
+      Math.abs(box.h - box.vw * 9 / 16) < 1 && Math.abs(box.top - (box.vh - box.h) / 2) < 1, JSON.stringify(box));
+    check('its pixels are scaled crisp', box.rendering === 'pixelated', box.rendering);
+    return problems;
+  },
+
+  // Chromium unthrottled runs about 108 animation frames a second.
+  async 'wall-time'(browser, origin) {
+    const {page, problems, trace} = await openGame(browser, origin);
+    if (!await answerQuestion(page, 'Escape')) return problems;
+    const rate = await page.evaluate(() => new Promise((resolve) => {
+      let frames = 0;
+      const start = performance.now();
+      const count = () => {
+        frames += 1;
+        if (performance.now() - start < 1000) requestAnimationFrame(count);
+        else resolve(frames * 1000 / (performance.now() - start));
+      };
+      requestAnimationFrame(count);
+    }));
+    check('the display runs at anything but 60 Hz', Math.abs(rate - 60) > 5, rate.toFixed(1) + ' frames/s');
+    const read = digitReader();
+    await enterTutorial(page, trace, read);
+    // From one change of the seconds to one at least 20 s later.
+    const change = async () => {
+      const from = await shownSeconds(page, read);
+      const start = Date.now();
+      for (;;) {
+        const now = await shownSeconds(page, read);
+        if (now !== from || Date.now() - start > 5000) return {seconds: now, at: Date.now()};
+      }
+    };
+    const first = await change();
+    await sleep(20000);
+    const last = await change();
+    const wall = (last.at - first.at) / 1000;
+    const shown = last.seconds - first.seconds;
+    check('the timer keeps wall time over 20 s', Math.abs(shown - wall) < 0.15,
+      `${shown} s shown in ${wall.toFixed(3)} s`);
+    return problems;
+  },
+
+  // The same picture where the browser has no WebGL 2.
+  async webgl1(browser, origin) {
+    const {page, problems, trace} = await openGame(browser, origin);
+    if (!await answerQuestion(page, 'Escape')) return problems;
+    check('the game draws with WebGL 1', await page.evaluate(() =>
+      document.getElementById('canvas').getContext('webgl') !== null));
+    await checkTitle(page);
+    // The digits are read texel for texel.
+    await enterTutorial(page, trace, digitReader());
+    return problems;
+  },
+
+  async 'no-webgl'(browser, origin) {
+    const {page, problems} = await openGame(browser, origin);
+    await waitFor(page, 'the question appears', () => !document.getElementById('question').hidden, 20);
+    await page.keyboard.press('Escape');
+    const shown = await waitFor(page, 'the error box appears in the page',
+      () => !document.getElementById('error').hidden, 10);
+    if (shown) {
+      const text = await page.$eval('#error', (box) => box.innerText);
+      check('it says the device could not be made', text.includes('ERROR') && text.includes('初期化できません'),
+        JSON.stringify(text));
+    }
+    // The box is the report; the console line beside it is expected.
+    return problems.filter((p) => !p.includes('初期化できません'));
+  },
+};
+
+const BROWSER_ARGS = {
+  'wall-time': ['--disable-frame-rate-limit', '--disable-gpu-vsync'],
+  'webgl1': ['--disable-webgl2'],
+  'no-webgl': ['--disable-webgl'],
+};
+
+(async () => {
+  if (!scenarios[scenario] || !fs.existsSync(path.join(pageDir, 'index.html'))) {
+    console.error(`usage: web_test.js {${Object.keys(scenarios).join('|')}} <page folder, made by make web> <content folder>`);
+    process.exit(2);
+  }
+  const {server, origin} = await serve(pageDir);
+  const browser = await launch([`--window-size=${WIDTH},${HEIGHT}`, ...(BROWSER_ARGS[scenario] || [])]);
+  try {
+    const problems = await scenarios[scenario](browser, origin);
+    check('no page errors, warnings, dialogs or fetches from elsewhere', problems.length === 0,
+      JSON.stringify(problems));
+  } catch (error) {
+    check('the scenario ran to its end', false, error.stack);
+  } finally {
+    await browser.close();
+    server.close();
+  }
+  console.log(failures === 0 ? 'all checks passed' : `${failures} check(s) failed`);
+  process.exit(failures === 0 ? 0 : 1);
+})();
