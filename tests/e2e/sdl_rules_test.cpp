@@ -58,6 +58,33 @@ TEST(SdlTexels, SourceBeyondTheImageIsCutToIt) {
     EXPECT_TRUE(plat::ClipToImage(-64, 0, 0, 64, 128, 64).Empty());
 }
 
+TEST(SdlTexels, QuadsMissingThePictureAreFoundByTheirBounds) {
+    const struct {
+        const char* what;
+        float xs[4], ys[4];
+        bool outside;
+    } cases[] = {
+        {"inside", {0, 64, 0, 64}, {0, 0, 64, 64}, false},
+        {"its left edge on the right border", {1280, 1344, 1280, 1344},
+         {0, 0, 64, 64}, true},
+        {"one column in", {1279, 1343, 1279, 1343}, {0, 0, 64, 64}, false},
+        {"above, touching the top", {0, 64, 0, 64}, {-64, -64, 0, 0}, true},
+        {"below", {0, 64, 0, 64}, {720, 720, 784, 784}, true},
+        // A quarter-turned quad: no corner is inside, its bounds are.
+        {"a diamond over the left border", {-10, 5, -25, -10},
+         {345, 360, 360, 375}, false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(plat::QuadOutsidePicture(c.xs, c.ys, 1280, 720), c.outside)
+            << c.what;
+    }
+}
+
+TEST(SdlTexels, ColourKeysReadInRgbaBytes) {
+    EXPECT_EQ(plat::AbgrOf(0xFF112233u), 0xFF332211u);
+    EXPECT_EQ(plat::AbgrOf(0x00FFFFFFu), 0x00FFFFFFu);
+}
+
 TEST(SdlPacer, VsyncIsDroppedOnceTheRateDrifts) {
     FramePacer pacer;
     int64_t now = 0;

@@ -27,8 +27,7 @@ function check(what, ok, saw) {
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
 // Put into the page before it loads: every sound that reaches an output
-// also reaches a recorder, and the canvas can be read back right after the
-// game drew a frame.
+// also reaches a recorder, and the canvas can be read back.
 function instrument() {
   window.__audio = {contexts: [], peaks: []};
   const connect = AudioNode.prototype.connect;
@@ -54,9 +53,15 @@ function instrument() {
     }
     return result;
   };
-  // The game's animation-frame callback of a frame was asked for in the
-  // frame before, so this one runs after it, before the browser shows it.
-  window.__capture = (x, y, w, h) => new Promise((resolve) => requestAnimationFrame(() => {
+  // Read right after the game's own animation-frame callback has drawn,
+  // while the canvas still holds that frame.
+  const reads = [];
+  const requestFrame = window.requestAnimationFrame.bind(window);
+  window.requestAnimationFrame = (callback) => requestFrame((time) => {
+    callback(time);
+    reads.splice(0).forEach((read) => read());
+  });
+  window.__capture = (x, y, w, h) => new Promise((resolve) => reads.push(() => {
     const canvas = document.getElementById('canvas');
     const gl = canvas.getContext('webgl2') || canvas.getContext('webgl');
     const pixels = new Uint8Array(w * h * 4);
@@ -167,37 +172,33 @@ async function enterTutorial(page, trace, read) {
   const start = Date.now();
   while (!trace.includes('OK') && Date.now() - start < 10000) await sleep(50);
   check('Return on the title loads the tutorial map', trace.includes('OK'));
-  let seconds = 0;
-  while (seconds < 1 && Date.now() - start < 20000) seconds = await shownSeconds(page, read);
+  let seconds = null;
+  while (!(seconds >= 1) && Date.now() - start < 20000) seconds = await shownSeconds(page, read);
   check('the tutorial\'s timer counts', seconds >= 1, seconds);
 }
 
 // The seconds the timer shows, read from its cells against time.png's
-// digit cells: the digit whose opaque texels all match wins.
+// digit cells: a cell shows the digit whose opaque texels it all holds.
+// Null when some cell shows none (a frame caught in a fade).
 function digitReader() {
   const strip = pictureOverBlack(path.join(contentDir, 'texture/time.png'), 704, 64);
   const alpha = execFileSync('/usr/bin/convert', [path.join(contentDir, 'texture/time.png'),
     '-alpha', 'extract', '-depth', '8', 'gray:-']);
+  const shows = (shown, cell, digit) => {
+    for (let y = 0; y < 64; y += 1) {
+      for (let x = 0; x < 64; x += 1) {
+        const texel = y * 704 + digit * 64 + x;
+        if (alpha[texel] !== 255) continue;
+        const pixel = (y * 512 + cell * 64 + x) * 4;
+        for (let c = 0; c < 3; c += 1) if (shown[pixel + c] !== strip[texel * 4 + c]) return false;
+      }
+    }
+    return true;
+  };
   return (shown) => {
     // HH:MM:SS from (64, 10): eight cells, the separators at 2 and 5.
-    const digits = [0, 1, 3, 4, 6, 7].map((cell) => {
-      let best = -1;
-      let bestMatches = -1;
-      for (let digit = 0; digit < 10; digit += 1) {
-        let matches = 0;
-        for (let y = 0; y < 64; y += 1) {
-          for (let x = 0; x < 64; x += 1) {
-            const texel = y * 704 + digit * 64 + x;
-            if (alpha[texel] !== 255) continue;
-            const pixel = (y * 512 + cell * 64 + x) * 4;
-            if (shown[pixel] === strip[texel * 4] && shown[pixel + 1] === strip[texel * 4 + 1] &&
-                shown[pixel + 2] === strip[texel * 4 + 2]) matches += 1;
-          }
-        }
-        if (matches > bestMatches) [best, bestMatches] = [digit, matches];
-      }
-      return best;
-    });
+    const digits = [0, 1, 3, 4, 6, 7].map((cell) => [...Array(10).keys()].find((d) => shows(shown, cell, d)));
+    if (digits.includes(undefined)) return null;
     return ((digits[0] * 10 + digits[1]) * 60 + digits[2] * 10 + digits[3]) * 60 + digits[4] * 10 + digits[5];
   };
 }
@@ -277,7 +278,7 @@ const scenarios = {
     return problems;
   },
 
-  // Chromium unthrottled runs about 108 animation frames a second.
+  // A display that is not 60 Hz: Chromium unthrottled.
   async 'wall-time'(browser, origin) {
     const {page, problems, trace} = await openGame(browser, origin);
     if (!await answerQuestion(page, 'Escape')) return problems;
@@ -296,11 +297,12 @@ const scenarios = {
     await enterTutorial(page, trace, read);
     // From one change of the seconds to one at least 20 s later.
     const change = async () => {
-      const from = await shownSeconds(page, read);
       const start = Date.now();
+      let from = null;
+      while (from === null && Date.now() - start < 5000) from = await shownSeconds(page, read);
       for (;;) {
         const now = await shownSeconds(page, read);
-        if (now !== from || Date.now() - start > 5000) return {seconds: now, at: Date.now()};
+        if ((now !== null && now !== from) || Date.now() - start > 5000) return {seconds: now, at: Date.now()};
       }
     };
     const first = await change();
@@ -342,7 +344,11 @@ const scenarios = {
 };
 
 const BROWSER_ARGS = {
-  'wall-time': ['--disable-frame-rate-limit', '--disable-gpu-vsync'],
+  // Frames as fast as they come. Composited on the GPU process as well,
+  // they pile up there on a busy machine and the page then stalls for
+  // tenths of a second, which the game rightly drops; the software
+  // compositor keeps them steady (about 70 to 150 a second here).
+  'wall-time': ['--disable-frame-rate-limit', '--disable-gpu-vsync', '--disable-gpu-compositing'],
   'webgl1': ['--disable-webgl2'],
   'no-webgl': ['--disable-webgl'],
 };

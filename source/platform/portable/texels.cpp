@@ -1,6 +1,7 @@
 #include "texels.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "platform/pvideo.h"
 
@@ -18,6 +19,13 @@ void ClearKeyedTexels(uint32_t* row, int32_t count, uint32_t colourKey) {
         const bool keyed = colourKey != 0 && row[i] == colourKey;
         if (keyed || (row[i] >> 24) == 0) row[i] = 0;
     }
+}
+
+bool QuadOutsidePicture(const float (&xs)[4], const float (&ys)[4],
+                        float width, float height) {
+    const auto [left, right] = std::minmax_element(std::begin(xs), std::end(xs));
+    const auto [top, bottom] = std::minmax_element(std::begin(ys), std::end(ys));
+    return *right <= 0 || *bottom <= 0 || *left >= width || *top >= height;
 }
 
 TexelSpan ClipToImage(int32_t left, int32_t top, int32_t right,

@@ -27,6 +27,11 @@ struct TexelSpan {
     bool Empty() const { return left >= right || top >= bottom; }
 };
 
+// A quad whose corners' bounding box misses the width x height picture
+// (origin top-left) changes nothing there; xs and ys are its four corners.
+bool QuadOutsidePicture(const float (&xs)[4], const float (&ys)[4],
+                        float width, float height);
+
 // The part of a source rectangle that lies on the stored image; the rest of
 // the texture is transparent and needs no drawing.
 TexelSpan ClipToImage(int32_t left, int32_t top, int32_t right,

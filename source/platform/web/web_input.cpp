@@ -4,7 +4,7 @@
 #include <cstring>
 #include <deque>
 
-#include "cgameframe.h"
+#include "gamemain.h"
 #include "platform/pinput.h"
 #include "web_backend.h"
 
@@ -30,9 +30,11 @@ constexpr KeyBinding kKeyBindings[] = {
 constexpr int KEY_CODES = 256;
 
 bool gHeld[KEY_SOURCE_COUNT][KEY_CODES];
-// Went down since the last update: counts as held for that update even when
-// it was let go before it, so a quick tap is never lost.
+// Went down since the last frame that looked at it: counts as held for that
+// frame's updates even when it was let go before them, so a tap shorter
+// than an update is never lost.
 bool gTapped[KEY_CODES];
+bool gTapSeen[KEY_CODES];
 
 std::deque<WindowMessage> gMessages;
 bool gQuitPosted = false;
@@ -56,6 +58,7 @@ EM_BOOL OnKey(int eventType, const EmscriptenKeyboardEvent* event, void*) {
     const bool down = eventType == EMSCRIPTEN_EVENT_KEYDOWN;
     if (down && !event->repeat) {
         gTapped[key] = true;
+        gTapSeen[key] = false;
         gMessages.push_back(WindowMessage{MESSAGE_KEY_DOWN, key, 0});
     }
     SetKeyHeld(KEY_SOURCE_KEYBOARD, key, down);
@@ -74,8 +77,10 @@ void SetKeyHeld(KeySource source, int32_t key, bool held) {
     if (InRange(key)) gHeld[source][key] = held;
 }
 
-void ForgetTappedKeys() {
-    for (bool& tapped : gTapped) tapped = false;
+void ForgetSeenTaps() {
+    for (int32_t key = 0; key < KEY_CODES; ++key) {
+        if (gTapSeen[key]) gTapped[key] = gTapSeen[key] = false;
+    }
 }
 
 void ListenToKeyboard() {
@@ -87,14 +92,17 @@ void ListenToKeyboard() {
 
 bool IsKeyDown(int32_t key) {
     if (!InRange(key)) return false;
-    if (gTapped[key]) return true;
+    if (gTapped[key]) {
+        gTapSeen[key] = true;
+        return true;
+    }
     for (const auto& source : gHeld) {
         if (source[key]) return true;
     }
     return false;
 }
 
-bool TakeWaitingMessage(WindowMessage* out) {
+bool HandleWaitingMessage(WindowMessage* out) {
     // The quit request ends the loop before anything else is looked at.
     if (gQuitPosted) {
         gQuitPosted = false;
@@ -104,10 +112,9 @@ bool TakeWaitingMessage(WindowMessage* out) {
     if (gMessages.empty()) return false;
     *out = gMessages.front();
     gMessages.pop_front();
+    WndProc(*out);
     return true;
 }
-
-void DispatchWindowMessage(const WindowMessage& message) { WndProc(message); }
 
 void PostQuit(int32_t exitCode) {
     gQuitPosted = true;

@@ -4,17 +4,14 @@
 #include <emscripten.h>
 #include <emscripten/html5.h>
 
-#include <memory>
-
 #include "cgameframe.h"
 #include "gamemain.h"
-#include "platform/pinput.h"
 #include "platform/psystem.h"
 #include "web_backend.h"
 
 namespace {
 
-std::unique_ptr<CGameFrame> gFrame;
+bool gStarted = false;
 
 EM_JS(void, AskInPage, (const char* caption, const char* text), {
     Page.ask(UTF8ToString(caption), UTF8ToString(text), function(yes) {
@@ -24,26 +21,23 @@ EM_JS(void, AskInPage, (const char* caption, const char* text), {
 
 EM_JS(void, EndInPage, (), { Page.ended(); });
 
-// Every waiting message first, then the frame; false once the quit request
-// has ended the game.
-EM_BOOL OnAnimationFrame(double, void*) {
-    plat::WindowMessage message{};
-    while (plat::TakeWaitingMessage(&message)) {
-        if (message.kind == plat::MESSAGE_QUIT) {
-            gFrame.reset();
-            EndInPage();
-            return EM_FALSE;
-        }
-        plat::DispatchWindowMessage(message);
-    }
-    RunFrame(*gFrame);
-    plat::ForgetTappedKeys();
-    return EM_TRUE;
+// `time` is when the browser began this frame, on performance.now()'s clock
+// in milliseconds: the same clock as MonotonicNanos, without the jitter of
+// reading it inside the callback.
+EM_BOOL OnAnimationFrame(double time, void*) {
+    const bool running = GameFrame(int64_t(time * 1e6));
+    plat::ForgetSeenTaps();
+    if (running) return EM_TRUE;
+    GameEnd();
+    EndInPage();
+    return EM_FALSE;
 }
 
 }  // namespace
 
 namespace plat {
+
+int64_t MonotonicNanos() { return int64_t(emscripten_get_now() * 1e6); }
 
 uint32_t MilliClock() { return uint32_t(int64_t(emscripten_get_now())); }
 
@@ -51,15 +45,13 @@ uint32_t MilliClock() { return uint32_t(int64_t(emscripten_get_now())); }
 
 // Called by the page with the answer to the question.
 extern "C" EMSCRIPTEN_KEEPALIVE void KeldorainStart(int fullScreen) {
-    if (gFrame != nullptr) return;
+    if (gStarted) return;
+    gStarted = true;
     plat::AnswerQuestion(fullScreen != 0);
-    gFrame = std::make_unique<CGameFrame>();
-    gFrame->Construct();
-    if (gFrame->mpDevice == nullptr) {
-        gFrame.reset();  // the error box is up; there is nothing to play
+    if (!GameStart()) {
+        GameEnd();  // the error box is up; there is nothing to play
         return;
     }
-    gFrame->LoadTextures();
     plat::ListenToKeyboard();
     emscripten_request_animation_frame_loop(OnAnimationFrame, nullptr);
 }

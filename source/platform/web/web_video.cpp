@@ -134,10 +134,10 @@ Point Place(const Matrix& m, float x, float y) {
 
 // Unscaled, unturned and on whole pixels: every pixel centre falls on a
 // texel centre, where nearest sampling gives what linear filtering would.
-bool TexelForPixel(const Matrix& m, Point topLeft) {
+bool TexelForPixel(const Matrix& m, float left, float top) {
     return m.m[0][0] == 1.0f && m.m[1][1] == 1.0f && m.m[0][1] == 0.0f &&
-           m.m[1][0] == 0.0f && topLeft.x == std::floor(topLeft.x) &&
-           topLeft.y == std::floor(topLeft.y);
+           m.m[1][0] == 0.0f && left == std::floor(left) &&
+           top == std::floor(top);
 }
 
 // The time of the first drawn frame, for the load benchmark.
@@ -249,13 +249,15 @@ void DeviceEndScene(Device* device) {
     if (device != nullptr) FlushBatch(*device);
 }
 
-// The browser shows the canvas when the animation-frame callback returns;
-// the pacing is the frame driver's.
+// The browser shows the canvas when the animation-frame callback returns.
 void DevicePresent(Device* device) {
     if (device == nullptr || device->presented) return;
     device->presented = true;
     ReportFirstFrame();
 }
+
+// Never called: the browser calls the next frame back by itself.
+void DeviceWaitUntil(Device*, int64_t) {}
 
 Sprite* CreateSprite(Device* device) {
     if (device == nullptr) return nullptr;
@@ -288,18 +290,24 @@ void SpriteDraw(Sprite* sprite, Texture* texture, const Rect& source,
     const float originY = float(source.top) + centre.y;
     const int32_t us[CORNERS] = {span.left, span.right, span.left, span.right};
     const int32_t vs[CORNERS] = {span.top, span.top, span.bottom, span.bottom};
-    Point corners[CORNERS];
+    float xs[CORNERS], ys[CORNERS];
     for (int i = 0; i < CORNERS; ++i) {
-        corners[i] = Place(m, float(us[i]) - originX, float(vs[i]) - originY);
+        const Point p = Place(m, float(us[i]) - originX, float(vs[i]) - originY);
+        xs[i] = p.x;
+        ys[i] = p.y;
+    }
+    Device& device = *sprite->device;
+    // Most of the field lies outside the picture at any time.
+    if (QuadOutsidePicture(xs, ys, float(device.width), float(device.height))) {
+        return;
     }
 
-    Device& device = *sprite->device;
     // An opaque picture at full alpha covers what lies under it whether it
     // blends or not, and blending costs fill rate.
     BatchState state;
     state.texture = texture;
     state.blended = !(texture->opaque && alpha == 0xFF);
-    state.nearest = TexelForPixel(m, corners[0]);
+    state.nearest = TexelForPixel(m, xs[0], ys[0]);
     if (!(state == device.batchState) ||
         device.batch.size() >= size_t(BATCH_QUADS * CORNERS)) {
         FlushBatch(device);
@@ -311,7 +319,7 @@ void SpriteDraw(Sprite* sprite, Texture* texture, const Rect& source,
     const float height = float(texture->imageHeight);
     for (int i = 0; i < CORNERS; ++i) {
         device.batch.push_back(BatchVertex{
-            corners[i].x, corners[i].y, float(us[i]) / width,
+            xs[i], ys[i], float(us[i]) / width,
             float(vs[i]) / height,
             {colour[0], colour[1], colour[2], colour[3]}});
     }

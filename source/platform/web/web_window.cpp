@@ -44,4 +44,8 @@ void HideCursor() { HideCursorInPage(); }
 // The page lays the canvas out itself: centred, scaled to fit at 16:9.
 void PlaceWindow(Window*, int32_t, int32_t, int32_t, int32_t) {}
 
+// A hidden page gets no animation frames at all, so every frame that runs
+// can be seen.
+bool WindowIsVisible(Window*) { return true; }
+
 }  // namespace plat
