@@ -6,7 +6,7 @@ if(NOT KELDORAIN_WEB_TEST)
 endif()
 
 set(WEB_TEST ${CMAKE_CURRENT_LIST_DIR}/web_test.js)
-foreach(scenario play full-screen wall-time webgl1 no-webgl)
+foreach(scenario play full-screen wall-time webgl1 no-webgl gamepad)
   add_test(NAME web_${scenario}
            COMMAND node ${WEB_TEST} ${scenario} ${KELDORAIN_WEB_DIR}
                    "${CMAKE_SOURCE_DIR}/GameResource v1.2")
