@@ -99,43 +99,52 @@ Phase EmptyLoop(plat::Device* device, double seconds) {
 
 struct PlayResult {
     Phase phase;
+    // Updates of every frame but the first, whose updates fell due before
+    // the run, over the time from the first frame's start to the last's.
     int64_t updates = 0;
-    double seconds = 0.0;  // from the first frame's start to the last's
+    double seconds = 0.0;
+    int64_t dropped = 0;  // left out after stalls
     uint64_t allocations = 0;
     std::vector<double> intervalsMs;
 };
 
 // The game's own frame, with the walk held per update: the updates that are
-// due, one picture, the wait.
-void PlayLoop(CGameFrame& frame, double seconds, PlayResult* result) {
+// due, one picture, the wait. The steps go on from run to run.
+void PlayLoop(CGameFrame& frame, plat::FrameSteps& steps, double seconds,
+              PlayResult* result) {
+    static int64_t walked = 0;  // updates so far, for the walk's keys
     // Room for every interval before the loop starts.
     result->intervalsMs.reserve(size_t(seconds * 70.0) + 64);
-    plat::FrameSteps steps;
+    const int64_t droppedBefore = steps.Dropped();
     const int64_t start = plat::MonotonicNanos();
     const int64_t end = start + int64_t(seconds * plat::NANOS_PER_SECOND);
     int64_t previous = -1;
-    int64_t now = start;
-    while (now < end && HandleMessages()) {
+    int64_t lastStart = start;
+    for (int64_t now = start; now < end && HandleMessages();
+         now = plat::MonotonicNanos()) {
         const uint64_t allocations = bench::AllocationsOnThisThread();
         const int64_t cpu = ThreadCpuNanos();
-        for (int32_t n = steps.Advance(now); n > 0; --n) {
+        const int32_t due = steps.Advance(now);
+        for (int32_t n = due; n > 0; --n) {
             bench::StayInPlay(frame);
-            HoldOnly(bench::WalkKey(result->updates++));
+            HoldOnly(bench::WalkKey(walked++));
             frame.Update();
         }
         DrawFrame(frame);
         result->phase.cpuNanos += ThreadCpuNanos() - cpu;
         result->allocations += bench::AllocationsOnThisThread() - allocations;
         ++result->phase.frames;
+        if (now > start) result->updates += due;
+        lastStart = now;
         const int64_t presented = plat::MonotonicNanos();
         if (previous >= 0) {
             result->intervalsMs.push_back(double(presented - previous) / 1e6);
         }
         previous = presented;
         plat::DeviceWaitUntil(frame.mpDevice, steps.NextDue());
-        now = plat::MonotonicNanos();
     }
-    result->seconds = double(now - start) / plat::NANOS_PER_SECOND;
+    result->seconds = double(lastStart - start) / plat::NANOS_PER_SECOND;
+    result->dropped = steps.Dropped() - droppedBefore;
 }
 
 const char* PacingName(const plat::Device& device) {
@@ -173,10 +182,11 @@ int main(int argc, char** argv) {
 
     frame->LoadTextures();
     bench::EnterPlay(*frame);
+    plat::FrameSteps steps;
     PlayResult warmUp;
-    PlayLoop(*frame, 1.0, &warmUp);
+    PlayLoop(*frame, steps, 1.0, &warmUp);
     PlayResult play;
-    PlayLoop(*frame, playSeconds, &play);
+    PlayLoop(*frame, steps, playSeconds, &play);
     const long playPeakKb = PeakResidentKb();
 
     std::printf("pacing=%s\n", PacingName(*frame->mpDevice));
@@ -186,8 +196,9 @@ int main(int argc, char** argv) {
     std::printf("play_frames=%lld\nplay_cpu_us=%.1f\n",
                 static_cast<long long>(play.phase.frames),
                 play.phase.CpuMicrosPerFrame());
-    std::printf("play_updates=%lld\nplay_seconds=%.3f\n",
-                static_cast<long long>(play.updates), play.seconds);
+    std::printf("play_updates=%lld\nplay_dropped=%lld\nplay_seconds=%.3f\n",
+                static_cast<long long>(play.updates),
+                static_cast<long long>(play.dropped), play.seconds);
     std::printf("play_frame_allocations=%llu\n",
                 static_cast<unsigned long long>(play.allocations));
     std::printf("empty_peak_rss_kb=%ld\nplay_peak_rss_kb=%ld\n", emptyPeakKb,

@@ -124,7 +124,8 @@ def main():
         plots.append((f"{label} (pacing: {run['pacing']})", ms))
         ok = abs(rate - 60.0) <= 0.06
         add(f"| 4 | pacing, {label}, pacer chose {run['pacing']}, "
-            f"{sum(ms) / 1000:.0f} s | {rate:.3f} updates/s; intervals "
+            f"{sum(ms) / 1000:.0f} s | {rate:.3f} updates/s "
+            f"({run['play_dropped']} dropped after stalls); intervals "
             f"p1 {p1:.2f}, p50 {p50:.2f}, p99 {p99:.2f} ms | "
             f"60.00 ± 0.1 %: {verdict(ok)} |")
     game, empty = statistics.median(game_starts), \
@@ -139,9 +140,16 @@ def main():
         f"{play_mb:.1f} MB / empty window {empty_mb:.1f} MB: "
         f"+{play_mb - empty_mb:.1f} MB | ≤ +40 MB: "
         f"{verdict(play_mb - empty_mb <= 40)} |")
+    unseen = key_values(os.path.join(out, "unseen.out"))
+    unseen_cpu = float(unseen["unseen_cpu_percent"])
+    add(f"| 7 | CPU of the whole game, title, window seen / unmapped, 10 s "
+        f"each | {float(unseen['seen_cpu_percent']):.1f} % / "
+        f"{unseen_cpu:.1f} % of one core, "
+        f"{unseen['unseen_updates_per_second']} updates/s unseen | "
+        f"a few % unseen: {verdict(unseen_cpu <= 5)} |")
     web_game = statistics.median(float(game) for game, _ in web_loads)
     web_blank = statistics.median(float(blank) for _, blank in web_loads)
-    add(f"| 7 | browser game: page load to the first title frame, headless "
+    add(f"| 8 | browser game: page load to the first title frame, headless "
         f"Chromium on SwiftShader, median of {len(web_loads)} | "
         f"{web_game:.0f} ms / blank WebGL page {web_blank:.0f} ms = "
         f"{web_game / web_blank:.2f} × | ratio shown |")

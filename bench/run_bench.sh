@@ -59,6 +59,10 @@ for i in $(seq "$STARTS"); do
         e2e_fail "empty window start $i"
 done
 
+echo "== CPU with the window seen, then unmapped"
+bash "$ROOT/bench/unseen_window.sh" "$BUILD/keldorain" 10 "$OUT/unseen.out" ||
+    e2e_fail "unseen window run"
+
 echo "== browser game: page load to the first title frame, $STARTS starts each"
 node "$ROOT/bench/web_load.js" "$WEB_PAGE" "$STARTS" >"$OUT/web_load.txt" \
     2>"$OUT/web_load.err" || e2e_fail "browser page load"

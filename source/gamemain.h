@@ -9,20 +9,17 @@
 
 class CGameFrame;
 
-// Called once by the entry point: window, full-screen question, device and
-// content. False when no device could be made; only GameEnd may follow.
+// Once, first: window, question, device, content; false without a device.
 bool GameStart();
 
-// Called once per frame with the time on plat::MonotonicNanos' clock: every
-// waiting message, then the updates that are due, then one picture unless
-// the window cannot be seen. False once the quit request has come.
+// Each frame, at MonotonicNanos' `now`: messages, due updates, one picture;
+// false once the quit request has come.
 bool GameFrame(int64_t now);
 
-// Called once at the end: tears the game down; returns the exit status.
+// Once, last (after a failed start too): teardown; returns the exit status.
 int GameEnd();
 
-// Start, frames until the quit request with the device's wait between
-// them, end. Returns the exit status.
+// A blocking backend's whole life: start, frames with waits between, end.
 int GameMain();
 
 // The game between GameStart and GameEnd, null outside them; for tests and

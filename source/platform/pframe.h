@@ -64,7 +64,8 @@ private:
     // The clock's time minus the snapped time, in the carry's unit.
     int64_t mSnapDebt = 0;
     // The next update falls due mDueSteps steps after mDueOrigin +
-    // mDueLead (the carry's unit): the origin moves only after a stall.
+    // mDueLead (the carry's unit): the origin moves only when the deadlines
+    // have come adrift of the frames.
     int64_t mDueOrigin = 0;
     int64_t mDueLead = 0;
     int64_t mDueSteps = 0;
@@ -73,6 +74,7 @@ private:
     int32_t mTraceSeconds = 0;
     int64_t mTraceStart = 0;
     int64_t mTraceUpdates = 0;
+    int64_t mTraceDropped = 0;
 };
 
 }  // namespace plat

@@ -36,9 +36,6 @@ void HideCursor();
 // clientWidth x clientHeight.
 void PlaceWindow(Window* window, int32_t x, int32_t y, int32_t clientWidth,
                  int32_t clientHeight);
-// Called by the main loop every frame: false while the window is minimised
-// or hidden, when the frame draws nothing.
-bool WindowIsVisible(Window* window);
 
 // ---- device (called once by the frame's construction) ----
 
@@ -66,6 +63,10 @@ void ReleaseDevice(Device* device);
 void ReleaseGraphics(Graphics* graphics);
 
 // ---- one frame (called by the main loop, in this order) ----
+
+// False while the window is minimised or hidden: the frame then updates but
+// draws nothing, and only the wait follows.
+bool WindowIsVisible(Window* window);
 
 // Clears the whole back buffer to an ARGB colour.
 void DeviceClear(Device* device, uint32_t argb);

@@ -48,12 +48,15 @@ if(TARGET keldorain)
                    ${CMAKE_SOURCE_DIR})
   add_test(NAME e2e_no_display
            COMMAND bash ${E2E}/no_display.sh $<TARGET_FILE:keldorain>)
+  add_test(NAME e2e_unseen_window
+           COMMAND bash ${E2E}/unseen_window.sh $<TARGET_FILE:keldorain>
+                   ${CMAKE_SOURCE_DIR})
 
   # Timing-sensitive: one X server and one game at a time.
   set_tests_properties(e2e_game_flow e2e_game_flow_software_renderer
                        e2e_window_close e2e_fullscreen e2e_pixel_exact
                        e2e_pixel_close_software_renderer e2e_no_display
-                       e2e_audio_lost
+                       e2e_audio_lost e2e_unseen_window
                        PROPERTIES LABELS e2e RESOURCE_LOCK x_display
                        TIMEOUT 120)
 endif()

@@ -167,6 +167,26 @@ TEST(FrameSteps, AShortStallIsCaughtUpAndALongOneDropped) {
     }
 }
 
+TEST(FrameSteps, DeadlinesAfterAFollowedDisplayLieAheadOfTheLastFrame) {
+    // Ten minutes on a display whose own rate the snap follows put 0.6 s
+    // between its frames and an exact 60 Hz grid. A window hidden then
+    // sleeps to the deadlines: they must lie just ahead, neither a burst of
+    // frames behind nor a long wait away.
+    for (double hz : {59.94, 60.05}) {
+        const Frames run = Display(hz, 0, 10 * MINUTE);
+        ASSERT_TRUE(run.OnlyFrom({1})) << hz;
+        FrameSteps steps;
+        const int64_t interval = static_cast<int64_t>(NANOS_PER_SECOND / hz);
+        int64_t now = 0;
+        for (size_t i = 0; i < run.perFrame.size(); ++i, now += interval) {
+            steps.Advance(now);
+        }
+        const int64_t last = now - interval;
+        EXPECT_GT(steps.NextDue(), last) << hz;
+        EXPECT_LE(steps.NextDue(), last + STEP_NANOS) << hz;
+    }
+}
+
 TEST(FrameSteps, FramesWithoutTimePassingRunNothing) {
     FrameSteps steps;
     EXPECT_EQ(steps.Advance(100), 1);

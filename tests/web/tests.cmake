@@ -6,9 +6,15 @@ if(NOT KELDORAIN_WEB_TEST)
 endif()
 
 set(WEB_TEST ${CMAKE_CURRENT_LIST_DIR}/web_test.js)
+set(CONTENT "${CMAKE_SOURCE_DIR}/GameResource v1.2")
 foreach(scenario play full-screen wall-time webgl1 no-webgl gamepad)
   add_test(NAME web_${scenario}
-           COMMAND node ${WEB_TEST} ${scenario} ${KELDORAIN_WEB_DIR}
-                   "${CMAKE_SOURCE_DIR}/GameResource v1.2")
-  set_tests_properties(web_${scenario} PROPERTIES LABELS web TIMEOUT 120)
+           COMMAND node ${WEB_TEST} ${scenario} ${KELDORAIN_WEB_DIR} ${CONTENT})
 endforeach()
+# The sound backend alone, on a test page of its own (sound_rules.cpp).
+add_test(NAME web_sound-rules
+         COMMAND node ${WEB_TEST} sound-rules ${KELDORAIN_WEB_TEST_PAGES}
+                 ${CONTENT})
+set_tests_properties(web_play web_full-screen web_wall-time web_webgl1
+                     web_no-webgl web_sound-rules web_gamepad PROPERTIES
+                     LABELS web TIMEOUT 120)

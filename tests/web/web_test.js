@@ -6,8 +6,9 @@
 // Scenarios: play (question, title, tutorial, walking, sound, quitting),
 // full-screen (Yes on the question), wall-time (the timer on a display that
 // is not 60 Hz), webgl1 (the picture without WebGL 2), no-webgl (the error
-// box in the page), gamepad (the question, the keys and the quit on pads the
-// test holds in place of the browser's).
+// box in the page), sound-rules (the sound's play rules, on a page of their
+// own), gamepad (the question, the keys and the quit on pads the test holds
+// in place of the browser's).
 'use strict';
 
 const {execFileSync} = require('child_process');
@@ -58,7 +59,9 @@ function instrument() {
   // while the canvas still holds that frame.
   const reads = [];
   const requestFrame = window.requestAnimationFrame.bind(window);
+  window.__frames = [];
   window.requestAnimationFrame = (callback) => requestFrame((time) => {
+    window.__frames.push(time);
     callback(time);
     reads.splice(0).forEach((read) => read());
   });
@@ -100,7 +103,7 @@ async function setPad(page, slot, held = [], axes = [0, 0]) {
   await page.evaluate((s, pad) => { window.__pads[s] = pad; }, slot, held === null ? null : {held, axes});
 }
 
-async function openGame(browser, origin, viewport = {width: WIDTH, height: HEIGHT}) {
+async function openGame(browser, origin, viewport = {width: WIDTH, height: HEIGHT}, file = '') {
   const page = await browser.newPage();
   await page.setViewport(viewport);
   const problems = [];
@@ -121,7 +124,7 @@ async function openGame(browser, origin, viewport = {width: WIDTH, height: HEIGH
   page.on('console', (message) => { if (message.type() === 'log') trace.push(message.text()); });
   await page.evaluateOnNewDocument(instrument);
   await page.evaluateOnNewDocument(fakePads);
-  await page.goto(origin);
+  await page.goto(origin + file);
   return {page, problems, trace};
 }
 
@@ -131,9 +134,9 @@ async function capture(page, x, y, w, h) {
 
 // The file's pixels over black, decoded by ImageMagick (exact where the
 // browser's own decoder is not).
-function pictureOverBlack(file, w, h, x = 0, y = 0) {
+function pictureOverBlack(file, w, h) {
   return execFileSync('/usr/bin/convert', [file, '-background', 'black', '-flatten',
-    '-crop', `${w}x${h}+${x}+${y}`, '+repage', '-depth', '8', 'rgba:-'], {maxBuffer: 64 << 20});
+    '-crop', `${w}x${h}+0+0`, '+repage', '-depth', '8', 'rgba:-'], {maxBuffer: 64 << 20});
 }
 
 function differingPixels(a, b, tolerance = 0) {
@@ -149,9 +152,9 @@ function differingPixels(a, b, tolerance = 0) {
   return count;
 }
 
-async function waitFor(page, what, condition, seconds, ...args) {
+async function waitFor(page, what, condition, seconds) {
   try {
-    await page.waitForFunction(condition, {timeout: seconds * 1000, polling: 50}, ...args);
+    await page.waitForFunction(condition, {timeout: seconds * 1000, polling: 50});
     return true;
   } catch (error) {
     check(what, false, 'nothing within ' + seconds + ' s');
@@ -159,11 +162,16 @@ async function waitFor(page, what, condition, seconds, ...args) {
   }
 }
 
-async function answerQuestion(page, key) {
+// The answer is a key (Enter, Escape) or a click on one of the buttons.
+async function answerQuestion(page, answer) {
   if (!await waitFor(page, 'the question appears', () => !document.getElementById('question').hidden, 20)) return false;
   const text = await page.$eval('#question', (box) => box.innerText);
   check('the question asks "フルスクリーンにしますか？"', text.includes('フルスクリーンにしますか？'), JSON.stringify(text));
-  await page.keyboard.press(key);
+  if (answer.startsWith('#')) {
+    await page.click(answer);
+  } else {
+    await page.keyboard.press(answer);
+  }
   return waitFor(page, 'the game draws its first frame', () => Page.firstFrameAt !== null, 20);
 }
 
@@ -229,6 +237,35 @@ function digitReader() {
 
 async function shownSeconds(page, read) {
   return read(await capture(page, 64, 10, 512, 64));
+}
+
+// The sounding runs of the sound-rules page's output, told apart by
+// silence, against the rules: no check depends on the output's latency.
+function checkSoundRules(peaks) {
+  const runs = [];
+  let run = null;
+  for (const peak of peaks) {
+    if (peak > 0.005) {
+      if (run === null) runs.push(run = []);
+      run.push(peak);
+    } else {
+      run = null;
+    }
+  }
+  const ends = runs.map((r) => [r[0].toFixed(3), r[r.length - 1].toFixed(3)]);
+  check('three sounding runs: play to stop, resume to the end, replay to stop', runs.length === 3,
+    JSON.stringify(ends));
+  if (runs.length !== 3) return;
+  const [first, second, third] = runs;
+  const top = 30000 / 32768;
+  check('the first play starts at the beginning', first[0] < 0.05, ends[0][0]);
+  check('a second play on a playing sound does not start it again',
+    first.every((peak, i) => i === 0 || peak >= first[i - 1] - 0.01), `${ends[0][0]} to ${ends[0][1]}`);
+  check('stop keeps the place, and play goes on from it', Math.abs(second[0] - first[first.length - 1]) < 0.03,
+    `${ends[0][1]} then ${ends[1][0]}`);
+  check('the sound plays to its end at its own loudness', Math.abs(second[second.length - 1] - top) < 0.02,
+    ends[1][1]);
+  check('a sound that played to its end starts from the beginning again', third[0] < 0.05, ends[2][0]);
 }
 
 // ---- scenarios ----
@@ -330,25 +367,62 @@ const scenarios = {
       }
     };
     const first = await change();
+    await page.evaluate(() => { window.__frames = []; });
     await sleep(20000);
     const last = await change();
     const wall = (last.at - first.at) / 1000;
     const shown = last.seconds - first.seconds;
+    // A browser that stalls for longer than four updates loses that time
+    // by design; say so beside a failure.
+    const stalls = await page.evaluate(() => window.__frames.slice(1)
+      .map((t, i) => t - window.__frames[i]).filter((gap) => gap > 4000 / 60).map(Math.round));
     check('the timer keeps wall time over 20 s', Math.abs(shown - wall) < 0.15,
-      `${shown} s shown in ${wall.toFixed(3)} s`);
+      `${shown} s shown in ${wall.toFixed(3)} s; frame gaps over four updates: ${JSON.stringify(stalls)}`);
     return problems;
   },
 
   // The same picture where the browser has no WebGL 2.
   async webgl1(browser, origin) {
     const {page, problems, trace} = await openGame(browser, origin);
-    if (!await answerQuestion(page, 'Escape')) return problems;
+    if (!await answerQuestion(page, '#question-no')) return problems;
+    check('a click on No keeps the page out of full screen', await page.evaluate(() =>
+      document.fullscreenElement === null && document.getElementById('question').hidden));
     check('the game draws with WebGL 1', await page.evaluate(() =>
       document.getElementById('canvas').getContext('webgl') !== null));
     await checkTitle(page);
     // The digits are read texel for texel.
     await enterTutorial(page, trace, digitReader());
     return problems;
+  },
+
+  // The six play rules, heard: see sound_rules.cpp for the steps. The
+  // sounding runs of the output are told apart by silence, so no check
+  // depends on the output's latency.
+  async 'sound-rules'(browser, origin) {
+    // A machine that stalls the page for long enough puts the steps out of
+    // the order the rules need (a stop after the sound ended): such a run
+    // says nothing and is made again.
+    const RAMP_MS = 4000;
+    for (let attempt = 1; attempt <= 3; attempt += 1) {
+      const {page, problems, trace} = await openGame(browser, origin, undefined, 'sound_rules.html');
+      const start = Date.now();
+      while (!trace.some((line) => line.startsWith('step end')) && Date.now() - start < 20000) await sleep(100);
+      await sleep(500);
+      const at = Object.fromEntries(trace.filter((line) => line.startsWith('step '))
+        .map((line) => line.split(' ').slice(1)).map(([name, ms]) => [name, Number(ms)]));
+      const stoppedAt = at.stop - at.play;
+      const inOrder = at.stop - at.play < RAMP_MS - 500 &&
+        at.replay - at.resume > RAMP_MS - stoppedAt + 300 && at.end - at.replay > 200;
+      if (!inOrder) {
+        console.log(`attempt ${attempt}: the steps came out of order (${JSON.stringify(at)}); again`);
+        await page.close();
+        continue;
+      }
+      checkSoundRules(await page.evaluate(() => window.__audio.peaks.map((p) => p.peak)));
+      return problems;
+    }
+    check('the sound steps ran in order once in three attempts', false);
+    return [];
   },
 
   async gamepad(browser, origin) {
@@ -438,10 +512,15 @@ const BROWSER_ARGS = {
   'wall-time': ['--disable-frame-rate-limit', '--disable-gpu-vsync', '--disable-gpu-compositing'],
   'webgl1': ['--disable-webgl2'],
   'no-webgl': ['--disable-webgl'],
+  // Nobody presses a key on the sound page.
+  'sound-rules': ['--autoplay-policy=no-user-gesture-required'],
 };
 
+// The page each scenario opens in its folder.
+const PAGE = {'sound-rules': 'sound_rules.html'};
+
 (async () => {
-  if (!scenarios[scenario] || !fs.existsSync(path.join(pageDir, 'index.html'))) {
+  if (!scenarios[scenario] || !fs.existsSync(path.join(pageDir, PAGE[scenario] || 'index.html'))) {
     console.error(`usage: web_test.js {${Object.keys(scenarios).join('|')}} <page folder, made by make web> <content folder>`);
     process.exit(2);
   }

@@ -9,6 +9,8 @@ namespace {
 // One step in the carry's unit (nanoseconds times UPDATES_PER_SECOND).
 constexpr int64_t STEP = NANOS_PER_SECOND;
 constexpr int64_t SNAP = FrameSteps::SNAP_NANOS * UPDATES_PER_SECOND;
+// One step in nanoseconds, near enough for a bound.
+constexpr int64_t STEP_NANOS = NANOS_PER_SECOND / UPDATES_PER_SECOND;
 // The running average takes this share of each new interval.
 constexpr int64_t AVERAGE_WEIGHT = 64;
 
@@ -26,7 +28,6 @@ int32_t FrameSteps::Advance(int64_t now) {
         mCarry = STEP / 2;
         mDueOrigin = now;
         mDueLead = STEP - mCarry;
-        mDueSteps = 0;
         mTraceStart = now;
         return 1;
     }
@@ -63,12 +64,16 @@ int32_t FrameSteps::Advance(int64_t now) {
     if (due > MAX_UPDATES_PER_FRAME) {
         updates = MAX_UPDATES_PER_FRAME;
         mDropped += due - MAX_UPDATES_PER_FRAME;
-        // The deadlines start again from here, keeping the carry's phase.
+    }
+    mDueSteps += updates;
+    // After a stall, or after a display whose own rate the snap followed,
+    // the next deadline would lie behind now or more than a step ahead: the
+    // deadlines start again from here, keeping the carry's phase.
+    const int64_t next = NextDue();
+    if (updates < due || next <= now || next > now + STEP_NANOS + SNAP_NANOS) {
         mDueOrigin = now;
         mDueLead = STEP - mCarry;
         mDueSteps = 0;
-    } else {
-        mDueSteps += due;
     }
     Trace(now, updates);
     return updates;
@@ -85,11 +90,13 @@ void FrameSteps::Trace(int64_t now, int32_t updates) {
     mTraceUpdates += updates;
     const int64_t span = now - mTraceStart;
     if (span < mTraceSeconds * NANOS_PER_SECOND) return;
-    std::fprintf(stderr, "updates/s over %.1f s: %.3f\n",
+    std::fprintf(stderr, "updates/s over %.1f s: %.3f (%lld dropped)\n",
                  static_cast<double>(span) / NANOS_PER_SECOND,
-                 static_cast<double>(mTraceUpdates) * NANOS_PER_SECOND / span);
+                 static_cast<double>(mTraceUpdates) * NANOS_PER_SECOND / span,
+                 static_cast<long long>(mDropped - mTraceDropped));
     mTraceStart = now;
     mTraceUpdates = 0;
+    mTraceDropped = mDropped;
 }
 
 }  // namespace plat

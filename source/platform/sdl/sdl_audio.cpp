@@ -9,6 +9,7 @@
 #include <cstring>
 #include <memory>
 
+#include "platform/portable/sound_memory.h"
 #include "platform/psound.h"
 #include "platform/sdl/sdl_audio_convert.h"
 
@@ -266,22 +267,16 @@ SoundBuffer* SoundCreateBuffer(SoundDevice* device, const WaveFormat* format,
     SoundBuffer* buffer = AddBuffer(device);
     const auto* raw = reinterpret_cast<const uint8_t*>(format);
     buffer->format.assign(raw, raw + sizeof(WaveFormat) + format->extraSize);
-    // Bytes the loader does not fill stay silent; 8-bit samples are unsigned.
-    const bool unsigned8 = format->bitsPerSample == 8;
-    buffer->bytes.assign(bytes, unsigned8 ? 0x80 : 0);
+    buffer->bytes = SilentBytes(*format, bytes);
     return buffer;
 }
 
 SoundResult SoundLock(SoundBuffer* buffer, uint32_t offset, uint32_t bytes,
                       void** region1, uint32_t* size1, void** region2,
                       uint32_t* size2) {
-    if (buffer == nullptr || uint64_t(offset) + bytes > buffer->bytes.size())
-        return SOUND_FAILED;
-    *region1 = buffer->bytes.data() + offset;
-    *size1 = bytes;
-    *region2 = nullptr;
-    *size2 = 0;
-    return SOUND_OK;
+    if (buffer == nullptr) return SOUND_FAILED;
+    return LockOwnBytes(buffer->bytes, offset, bytes, region1, size1, region2,
+                        size2);
 }
 
 void SoundRestore(SoundBuffer*) {

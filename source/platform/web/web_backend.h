@@ -52,7 +52,6 @@ struct BatchState {
 
 struct Device {
     EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context = 0;
-    bool webgl2 = false;
     int32_t width = 0;  // the back buffer
     int32_t height = 0;
     unsigned program = 0;

@@ -9,6 +9,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/portable/sound_memory.h"
 #include "platform/psound.h"
 
 namespace plat {
@@ -128,8 +129,7 @@ SoundBuffer* SoundCreateBuffer(SoundDevice* device, const WaveFormat* format,
     buffer->format = alFormat;
     buffer->rate = ALsizei(format->samplesPerSec);
     buffer->blockAlign = format->blockAlign;
-    // Bytes the loader does not fill stay silent; 8-bit samples are unsigned.
-    buffer->bytes.assign(bytes, format->bitsPerSample == 8 ? 0x80 : 0);
+    buffer->bytes = SilentBytes(*format, bytes);
     alGenSources(1, &buffer->source);
     alGenBuffers(1, &buffer->samples);
     alSourcei(buffer->source, SOURCE_SPATIALIZE, AL_FALSE);
@@ -139,13 +139,9 @@ SoundBuffer* SoundCreateBuffer(SoundDevice* device, const WaveFormat* format,
 SoundResult SoundLock(SoundBuffer* buffer, uint32_t offset, uint32_t bytes,
                       void** region1, uint32_t* size1, void** region2,
                       uint32_t* size2) {
-    if (buffer == nullptr || uint64_t(offset) + bytes > buffer->bytes.size())
-        return SOUND_FAILED;
-    *region1 = buffer->bytes.data() + offset;
-    *size1 = bytes;
-    *region2 = nullptr;
-    *size2 = 0;
-    return SOUND_OK;
+    if (buffer == nullptr) return SOUND_FAILED;
+    return LockOwnBytes(buffer->bytes, offset, bytes, region1, size1, region2,
+                        size2);
 }
 
 void SoundRestore(SoundBuffer*) {

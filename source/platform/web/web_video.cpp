@@ -200,7 +200,6 @@ Device* CreateDevice(Graphics* graphics, Window* window, DeviceKind kind,
 
     auto* device = new Device;
     device->context = context;
-    device->webgl2 = attributes.majorVersion == 2;
     device->width = params.width;
     device->height = params.height;
     device->program = program;
