@@ -42,6 +42,7 @@ if(KELDORAIN_WINE_TEST AND WINE_PROGRAM AND MINGW_CXX AND XVFB_PROGRAM AND XDOTO
                    ${CMAKE_CURRENT_LIST_DIR}/wine_gamepad.py
                    ${WINDOWS_BUILD_DIR}/keldorain.exe
                    ${WINDOWS_BUILD_DIR}/gamepad_test.exe
+                   ${WINDOWS_BUILD_DIR}/fake_xinput/xinput1_4.dll
                    ${CMAKE_BINARY_DIR}/wine
            WORKING_DIRECTORY ${CMAKE_SOURCE_DIR})
   # All share the one Wine prefix, made by whichever runs first.
