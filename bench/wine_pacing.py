@@ -52,12 +52,7 @@ def main():
         print("\n".join(reports) if reports else "no rate was reported")
         return 0 if reports else 1
     finally:
-        if game is not None and game.poll() is None:
-            game.kill()
-        subprocess.run(["wineserver", "-k"], env=env, capture_output=True)
-        subprocess.run(["wineserver", "-w"], env=env, capture_output=True)
-        xvfb.terminate()
-        xvfb.wait(10)
+        wine_e2e.stop_wine(env, xvfb, game)
 
 
 if __name__ == "__main__":

@@ -10,7 +10,7 @@ import subprocess
 import sys
 import tempfile
 
-from wine_e2e import prepare_prefix, start_xvfb
+from wine_e2e import prepare_prefix, start_xvfb, stop_wine
 
 
 def run_test_program(exe, work, args=(), dll_overrides=""):
@@ -40,10 +40,7 @@ def run_test_program(exe, work, args=(), dll_overrides=""):
             return False
         return True
     finally:
-        subprocess.run(["wineserver", "-k"], env=env, capture_output=True)
-        subprocess.run(["wineserver", "-w"], env=env, capture_output=True)
-        xvfb.terminate()
-        xvfb.wait(10)
+        stop_wine(env, xvfb)
         shutil.rmtree(run_dir, ignore_errors=True)
 
 

@@ -235,6 +235,16 @@ def prepare_prefix(prefix, env):
     open(ready, "w").close()
 
 
+def stop_wine(env, xvfb, game=None):
+    """Ends the game if it still runs, then Wine and the X server."""
+    if game is not None and game.poll() is None:
+        game.kill()
+    subprocess.run(["wineserver", "-k"], env=env, capture_output=True)
+    subprocess.run(["wineserver", "-w"], env=env, capture_output=True)
+    xvfb.terminate()
+    xvfb.wait(10)
+
+
 def run(exe, work):
     os.makedirs(work, exist_ok=True)
     run_dir = tempfile.mkdtemp(prefix="keldorain-wine-")  # short socket paths
@@ -331,14 +341,9 @@ def run(exe, work):
         check(lines[:1] == ["OK"] and lines[1:65] == rows,
               "the map trace on standard output is the tutorial's grid")
     finally:
-        if game is not None and game.poll() is None:
-            game.kill()
-        subprocess.run(["wineserver", "-k"], env=env, capture_output=True)
-        subprocess.run(["wineserver", "-w"], env=env, capture_output=True)
+        stop_wine(env, xvfb, game)
         if sink is not None:
             sink.stop()
-        xvfb.terminate()
-        xvfb.wait(10)
         shutil.rmtree(run_dir, ignore_errors=True)
 
 

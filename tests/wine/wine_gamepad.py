@@ -23,7 +23,8 @@ import wine_e2e
 from wine_device_reset import run_test_program
 from wine_e2e import (CLIENT_H, CLIENT_W, CONTENT, HINTS, check, field_shift,
                       find_client, hint_seen, hold, prepare_prefix,
-                      screenshot, start_xvfb, top_windows, wait_for)
+                      screenshot, start_xvfb, stop_wine, top_windows,
+                      wait_for)
 
 # Which library the game must find when Wine offers only some of them;
 # the button table is checked on the first run.
@@ -119,12 +120,7 @@ def play_with_pad(game, fake_xinput, work):
         check(code == 0, "Back + Start held a second end the game "
               "(exit code %s)" % code)
     finally:
-        if played is not None and played.poll() is None:
-            played.kill()
-        subprocess.run(["wineserver", "-k"], env=env, capture_output=True)
-        subprocess.run(["wineserver", "-w"], env=env, capture_output=True)
-        xvfb.terminate()
-        xvfb.wait(10)
+        stop_wine(env, xvfb, played)
         shutil.rmtree(run_dir, ignore_errors=True)
 
 
