@@ -2,19 +2,26 @@
 # tools/install-deps.sh, so a fresh Debian 12 machine needs only these.
 PRESET ?= default
 JOBS ?= $(shell nproc)
-# CI treats warnings as errors.
-WERROR := $(if $(CI),ON,OFF)
+# WERROR=ON treats compiler warnings as errors (.ci/run always sets it).
+WERROR ?= OFF
 # What npm ci leaves behind once the browser tests' modules are installed.
 WEB_TEST_MODULES := tests/web/node_modules/.package-lock.json
 
-.PHONY: all setup configure build run test asan soak fuzz leakcheck assets screenshots clean web
+.PHONY: all setup setup-play configure build run test asan soak fuzz leakcheck assets screenshots clean web
 
 all: build
 
-setup:
-	@bash tools/install-deps.sh
+# Playing needs only the play purpose; the tests need everything else too
+# (the browser game's tools come with make web and the browser tests'
+# modules).
+TEST_PURPOSES := play package test bench windows fuzz assets
+setup-play:
+	@bash tools/install-deps.sh play
 
-configure: setup
+setup:
+	@bash tools/install-deps.sh $(TEST_PURPOSES)
+
+configure: setup-play
 	@cmake --preset $(PRESET) -DKELDORAIN_WERROR=$(WERROR) >/dev/null
 
 build: configure
@@ -25,7 +32,7 @@ run: build
 
 # The tests twice: as built, then under the address and undefined-behaviour
 # sanitizers, where any finding fails the run.
-test: build asan web $(WEB_TEST_MODULES)
+test: setup build asan web $(WEB_TEST_MODULES)
 	ctest --preset $(PRESET) -j $(JOBS)
 	ctest --preset asan -j $(JOBS)
 
@@ -35,7 +42,7 @@ asan: setup
 
 # Ten million updates (about 46 hours of play) on the fake platform.
 SOAK_UPDATES ?= 10000000
-soak: build
+soak: setup build
 	./build/tests/keldorain_soak $(SOAK_UPDATES)
 
 # Each loader's fuzz target for FUZZ_SECONDS; inputs that break one are kept
@@ -53,21 +60,33 @@ LEAK_SECONDS ?= 180
 leakcheck: setup
 	@bash tests/leak/leakcheck.sh $(LEAK_SECONDS)
 
-assets: setup
+assets:
+	@bash tools/install-deps.sh assets
 	/usr/bin/python3 tools/make_assets.py
 	/usr/bin/python3 tools/check_assets.py
 
 # A picture of every scene of the real game, in build/screenshots/.
-screenshots: build
+screenshots: setup build
 	tools/screenshots.sh
 
 clean:
-	rm -rf build build-asan build-fuzz build-leak build-wasm build-web
+	rm -rf build build-asan build-fuzz build-leak build-package build-wasm build-web
+
+# The Debian package, build/keldorain_<version>_amd64.deb: a release build
+# for the /usr prefix, packed by CPack.
+.PHONY: package
+package:
+	@bash tools/install-deps.sh play package
+	@cmake --preset package -DKELDORAIN_WERROR=$(WERROR) >/dev/null
+	@cmake --build --preset package -j $(JOBS)
+	@cd build-package && cpack -D CPACK_OUTPUT_FILE_PREFIX=$(CURDIR)/build
 
 # The Windows game, cross-built: build-windows/keldorain.exe, and beside it
-# build-windows/KELDORAIN/, the program with its content, ready to zip.
+# build-windows/KELDORAIN/ (the program with its content) and the same
+# folder zipped, build-windows/KELDORAIN-<version>-windows.zip.
 .PHONY: windows
-windows: setup
+windows:
+	@bash tools/install-deps.sh play windows
 	@cmake -S . -B build-windows -DKELDORAIN_WINDOWS=ON \
 	  -DCMAKE_TOOLCHAIN_FILE=tools/mingw-toolchain.cmake \
 	  -DCMAKE_BUILD_TYPE=Release -DKELDORAIN_WERROR=$(WERROR) >/dev/null
@@ -75,13 +94,15 @@ windows: setup
 
 # The browser game, built with emscripten: build-web/ is the page and all it
 # loads (index.html, .js, .wasm, .data), ready for any static web server.
-web: setup
+web:
+	@bash tools/install-deps.sh play web
 	@cmake --preset web -DKELDORAIN_WERROR=$(WERROR) >/dev/null
 	@cmake --build --preset web -j $(JOBS)
 
 # puppeteer-core for the browser tests, exactly as the lock file pins it. It
 # drives the system's chromium, so no browser is downloaded.
-$(WEB_TEST_MODULES): tests/web/package-lock.json | setup
+$(WEB_TEST_MODULES): tests/web/package-lock.json
+	@bash tools/install-deps.sh web
 	cd tests/web && PUPPETEER_SKIP_DOWNLOAD=1 npm ci --no-audit --no-fund
 	@touch $@
 
@@ -89,6 +110,6 @@ $(WEB_TEST_MODULES): tests/web/package-lock.json | setup
 # pacing, start-up and memory in a real window under Xvfb, and the browser
 # game's page load in headless Chromium. About 2 minutes.
 .PHONY: bench
-bench: configure web $(WEB_TEST_MODULES)
+bench: setup configure web $(WEB_TEST_MODULES)
 	@cmake --build --preset $(PRESET) -j $(JOBS) --target bench_programs
 	@bash bench/run_bench.sh build build-web

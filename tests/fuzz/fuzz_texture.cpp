@@ -6,8 +6,8 @@
 #include <memory>
 
 #include "fuzz_support.h"
-#include "sdl_backend.h"
 #include "platform/portable/texels.h"
+#include "sdl_backend.h"
 
 namespace {
 

@@ -11,10 +11,14 @@ foreach(scenario play full-screen wall-time webgl1 no-webgl gamepad)
   add_test(NAME web_${scenario}
            COMMAND node ${WEB_TEST} ${scenario} ${KELDORAIN_WEB_DIR} ${CONTENT})
 endforeach()
-# The sound backend alone, on a test page of its own (sound_rules.cpp).
-add_test(NAME web_sound-rules
-         COMMAND node ${WEB_TEST} sound-rules ${KELDORAIN_WEB_TEST_PAGES}
-                 ${CONTENT})
+# The sound and the sprite batch alone, on test pages of their own
+# (sound_rules.cpp, pixel_probe.cpp).
+foreach(scenario sound-rules pixels)
+  add_test(NAME web_${scenario}
+           COMMAND node ${WEB_TEST} ${scenario} ${KELDORAIN_WEB_TEST_PAGES}
+                   ${CONTENT})
+endforeach()
 set_tests_properties(web_play web_full-screen web_wall-time web_webgl1
-                     web_no-webgl web_sound-rules web_gamepad PROPERTIES
+                     web_no-webgl web_sound-rules web_pixels web_gamepad
+                     PROPERTIES
                      LABELS web TIMEOUT 120)

@@ -6,9 +6,10 @@
 // Scenarios: play (question, title, tutorial, walking, sound, quitting),
 // full-screen (Yes on the question), wall-time (the timer on a display that
 // is not 60 Hz), webgl1 (the picture without WebGL 2), no-webgl (the error
-// box in the page), sound-rules (the sound's play rules, on a page of their
-// own), gamepad (the question, the keys and the quit on pads the test holds
-// in place of the browser's).
+// box in the page), gamepad (the question, the keys and the quit on pads the
+// test holds in place of the browser's); on test pages of their own,
+// sound-rules (the sound's play rules) and pixels (the sprite batch on known
+// sprites).
 'use strict';
 
 const {execFileSync} = require('child_process');
@@ -314,6 +315,18 @@ const scenarios = {
     const tapped = differingPixels(tapBefore, await band(), 8);
     check('a tap between two updates counts once', tapped > 0, tapped + ' pixels changed');
 
+    // A key let go while another window has the focus never reaches the
+    // page: losing the focus lets every key go.
+    await page.keyboard.down('ArrowLeft');
+    await sleep(300);
+    await page.evaluate(() => window.dispatchEvent(new FocusEvent('blur')));
+    await sleep(100);
+    const blurred = await band();
+    await sleep(400);
+    const still = differingPixels(blurred, await band(), 8);
+    await page.keyboard.up('ArrowLeft');
+    check('a held key is let go when the page loses the focus', still === 0, still + ' pixels changed');
+
     // Keys the game uses stay with the game: the page does not scroll.
     check('arrow keys do not scroll the page', await page.evaluate(() => window.scrollX === 0 && window.scrollY === 0));
 
@@ -392,6 +405,54 @@ const scenarios = {
     await checkTitle(page);
     // The digits are read texel for texel.
     await enterTutorial(page, trace, digitReader());
+    return problems;
+  },
+
+  // The sprite batch on known sprites (pixel_probe.cpp): texel for texel at
+  // whole pixels and turned a quarter, blending and tinting within a step of
+  // rounding, keyed and clipped texels drawing nothing.
+  async pixels(browser, origin) {
+    const {page, problems, trace} = await openGame(browser, origin, undefined, 'pixel_probe.html');
+    const start = Date.now();
+    while (!trace.includes('ready') && Date.now() - start < 15000) await sleep(50);
+    if (!trace.includes('ready')) {
+      check('the probe shows its picture', false);
+      return problems;
+    }
+    const shown = await capture(page, 0, 0, WIDTH, HEIGHT);
+    const at = (x, y) => shown.subarray((y * WIDTH + x) * 4, (y * WIDTH + x) * 4 + 3);
+    const texel = (u, v) => [u * 4, v * 4, (u ^ v) * 4];
+    // How many of a 64 x 64 square's pixels, from (x, y), stray from
+    // expected(u, v) by more than `slack`.
+    const stray = (x, y, expected, slack = 0, size = 64) => {
+      let count = 0;
+      for (let v = 0; v < size; v += 1) {
+        for (let u = 0; u < size; u += 1) {
+          const want = expected(u, v);
+          const got = at(x + u, y + v);
+          if (want.some((c, i) => Math.abs(c - got[i]) > slack)) count += 1;
+        }
+      }
+      return count;
+    };
+    const black = () => [0, 0, 0];
+    const cases = [
+      ['a cell at a whole pixel lands texel for texel', stray(100, 100, texel), 0],
+      ['nothing of the red neighbour cell bleeds in', stray(164, 100, black, 0, 16), 0],
+      // Turned clockwise: the top-left texel lands at the top right.
+      ['a quarter turn about the middle lands texel for texel', stray(300, 100, (x, y) => texel(y, 63 - x)), 0],
+      ['half alpha blends over white', stray(500, 100, (u, v) =>
+        texel(u, v).map((c) => c * 128 / 255 + 255 * 127 / 255), 1), 0],
+      ['the colour multiplies the texels', stray(900, 100, (u, v) => {
+        const [r, g, b] = texel(u, v);
+        return [r * 128 / 255, g, b * 128 / 255];
+      }, 1), 0],
+      ['a keyed cell draws nothing', stray(700, 100, black), 0],
+      ['a source beyond the image shows the image at its place', stray(100, 300, texel), 0],
+      ['and nothing beside or below it', stray(164, 300, black) + stray(100, 364, black) +
+        stray(228, 300, black), 0],
+    ];
+    for (const [what, saw, most] of cases) check(what, saw <= most, `${saw} pixels off`);
     return problems;
   },
 
@@ -517,7 +578,7 @@ const BROWSER_ARGS = {
 };
 
 // The page each scenario opens in its folder.
-const PAGE = {'sound-rules': 'sound_rules.html'};
+const PAGE = {'sound-rules': 'sound_rules.html', pixels: 'pixel_probe.html'};
 
 (async () => {
   if (!scenarios[scenario] || !fs.existsSync(path.join(pageDir, PAGE[scenario] || 'index.html'))) {

@@ -1,5 +1,5 @@
 // Pixel rules of the game's textures that every backend shares, kept apart
-// so they can be checked on their own.
+// from any platform so they can be checked on their own.
 #pragma once
 
 #include <cstdint>

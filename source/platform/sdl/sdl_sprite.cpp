@@ -2,9 +2,9 @@
 // on the CPU, so any plane transform the game builds is honoured.
 #include <algorithm>
 
+#include "platform/portable/texels.h"
 #include "platform/pvideo.h"
 #include "sdl_backend.h"
-#include "platform/portable/texels.h"
 
 namespace plat {
 namespace {

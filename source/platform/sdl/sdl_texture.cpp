@@ -5,9 +5,9 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/portable/texels.h"
 #include "platform/pvideo.h"
 #include "sdl_backend.h"
-#include "platform/portable/texels.h"
 
 namespace plat {
 namespace {

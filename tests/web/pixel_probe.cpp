@@ -1,0 +1,137 @@
+// Draws known sprites through the browser backend on every animation frame,
+// so that the canvas can be checked pixel by pixel (web_test.js, scenario
+// pixels; the same cases as the SDL backend's probe). Logs "ready" once the
+// picture is up.
+//
+// The atlas is 128 x 64: cell 0 a pattern with a different colour in every
+// texel, cell 1 pure red, the colour key, which must never show.
+#include <emscripten.h>
+#include <emscripten/html5.h>
+
+#include <cmath>
+#include <cstdint>
+#include <vector>
+
+#include "platform/pmatrix.h"
+#include "platform/pvideo.h"
+
+#define STB_IMAGE_WRITE_IMPLEMENTATION
+#include <stb_image_write.h>
+
+namespace {
+
+constexpr int CELL = 64;
+constexpr uint32_t KEY_RED = 0xFFFF0000;
+constexpr const char* ATLAS = "atlas.png";
+constexpr const char* WHITE = "white.png";
+
+// RGBA bytes of cell 0's texel (u, v); web_test.js computes the same.
+void PatternTexel(int u, int v, uint8_t* rgba) {
+    rgba[0] = uint8_t(u * 4);
+    rgba[1] = uint8_t(v * 4);
+    rgba[2] = uint8_t((u ^ v) * 4);
+    rgba[3] = 0xFF;
+}
+
+bool WritePictures() {
+    std::vector<uint8_t> atlas(2 * CELL * CELL * 4);
+    for (int v = 0; v < CELL; ++v) {
+        for (int u = 0; u < 2 * CELL; ++u) {
+            uint8_t* texel = &atlas[(v * 2 * CELL + u) * 4];
+            if (u < CELL) {
+                PatternTexel(u, v, texel);
+            } else {
+                texel[0] = 0xFF, texel[1] = 0, texel[2] = 0, texel[3] = 0xFF;
+            }
+        }
+    }
+    const std::vector<uint8_t> white(CELL * CELL * 4, 0xFF);
+    return stbi_write_png(ATLAS, 2 * CELL, CELL, 4, atlas.data(),
+                          2 * CELL * 4) != 0 &&
+           stbi_write_png(WHITE, CELL, CELL, 4, white.data(), CELL * 4) != 0;
+}
+
+plat::Matrix Translation(float x, float y) {
+    plat::Matrix m;
+    plat::MatrixTranslation(&m, x, y, 0);
+    return m;
+}
+
+struct Probe {
+    plat::Device* device;
+    plat::Sprite* sprite;
+    plat::Texture* atlas;
+    plat::Texture* keyed;
+    plat::Texture* white;
+    int frames;
+};
+
+void DrawAt(const Probe& probe, plat::Texture* texture,
+            const plat::Matrix& transform, const plat::Rect& source,
+            const plat::Vector3& centre, uint32_t colour) {
+    plat::SpriteSetTransform(probe.sprite, transform);
+    plat::SpriteDraw(probe.sprite, texture, source, centre, colour);
+}
+
+// The cases, at the places web_test.js looks at.
+EM_BOOL DrawCases(double, void* data) {
+    Probe& probe = *static_cast<Probe*>(data);
+    const plat::Rect cell0 = {0, 0, CELL, CELL};
+    const plat::Rect cell1 = {CELL, 0, 2 * CELL, CELL};
+    const plat::Vector3 none = {0, 0, 0};
+    const plat::Vector3 middle = {32, 32, 0};
+
+    plat::DeviceClear(probe.device, 0xFF000000);
+    plat::SpriteBegin(probe.sprite);
+    // Whole-pixel translation: the cell, exactly, with nothing of its red
+    // neighbour.
+    DrawAt(probe, probe.atlas, Translation(100, 100), cell0, none, 0xFFFFFFFF);
+    // A quarter turn about the cell's middle, placed at (300, 100).
+    plat::Matrix turn, turned;
+    plat::MatrixRotationZ(&turn, float(M_PI / 2));
+    const plat::Matrix toMiddle = Translation(332, 132);
+    plat::MatrixMultiply(&turned, &turn, &toMiddle);
+    DrawAt(probe, probe.atlas, turned, cell0, middle, 0xFFFFFFFF);
+    // Half alpha over opaque white at (500, 100).
+    DrawAt(probe, probe.white, Translation(500, 100), cell0, none, 0xFFFFFFFF);
+    DrawAt(probe, probe.atlas, Translation(500, 100), cell0, none, 0x80FFFFFF);
+    // The keyed cell draws nothing at (700, 100).
+    DrawAt(probe, probe.keyed, Translation(700, 100), cell1, none, 0xFFFFFFFF);
+    // Far beyond the image: only the 128 x 64 image shows, at (100, 300).
+    DrawAt(probe, probe.keyed, Translation(100, 300), {0, 0, 4096, 4096}, none,
+           0xFFFFFFFF);
+    // A colour that halves red and blue, at (900, 100).
+    DrawAt(probe, probe.atlas, Translation(900, 100), cell0, none, 0xFF80FF80);
+    plat::SpriteEnd(probe.sprite);
+    plat::DevicePresent(probe.device);
+    if (++probe.frames == 10) EM_ASM(console.log('ready'));
+    return EM_TRUE;
+}
+
+}  // namespace
+
+int main() {
+    if (!WritePictures()) return 1;
+    plat::Window* window = plat::CreateGameWindow("pixel probe", 1280, 720);
+    plat::Graphics* graphics = plat::CreateGraphics();
+    static Probe probe = {};
+    probe.device = plat::CreateDevice(graphics, window, plat::DEVICE_HARDWARE,
+                                      {1280, 720, false});
+    if (probe.device == nullptr) {
+        EM_ASM(console.error('no WebGL device'));
+        return 1;
+    }
+    plat::SetDeviceStates(probe.device);
+    probe.sprite = plat::CreateSprite(probe.device);
+    const int32_t file = plat::TEXTURE_SIZE_OF_FILE;
+    probe.atlas = plat::LoadTexture(probe.device, ATLAS, file, file, 0);
+    probe.keyed = plat::LoadTexture(probe.device, ATLAS, file, file, KEY_RED);
+    probe.white = plat::LoadTexture(probe.device, WHITE, file, file, 0);
+    if (probe.atlas == nullptr || probe.keyed == nullptr ||
+        probe.white == nullptr) {
+        EM_ASM(console.error('a probe texture did not load'));
+        return 1;
+    }
+    emscripten_request_animation_frame_loop(DrawCases, &probe);
+    return 0;
+}
