@@ -22,10 +22,7 @@ def main():
     exe, work = sys.argv[1], os.path.abspath(sys.argv[2])
     seconds = int(sys.argv[3]) if len(sys.argv) > 3 else 60
     os.makedirs(work, exist_ok=True)
-    env = dict(os.environ, WINEPREFIX=os.path.join(work, "prefix"),
-               WINEARCH="win64", WINEDEBUG="-all",
-               WINEDLLOVERRIDES="mscoree,mshtml=", LC_ALL="C.UTF-8",
-               KELDORAIN_TRACE_FPS=str(seconds))
+    env = dict(wine_e2e.wine_env(work), KELDORAIN_TRACE_FPS=str(seconds))
     xvfb = wine_e2e.start_xvfb(env)
     game = None
     try:
@@ -52,12 +49,7 @@ def main():
         print("\n".join(reports) if reports else "no rate was reported")
         return 0 if reports else 1
     finally:
-        if game is not None and game.poll() is None:
-            game.kill()
-        subprocess.run(["wineserver", "-k"], env=env, capture_output=True)
-        subprocess.run(["wineserver", "-w"], env=env, capture_output=True)
-        xvfb.terminate()
-        xvfb.wait(10)
+        wine_e2e.end_session(env, xvfb, game=game)
 
 
 if __name__ == "__main__":

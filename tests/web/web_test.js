@@ -6,8 +6,10 @@
 // Scenarios: play (question, title, tutorial, walking, sound, quitting),
 // full-screen (Yes on the question), wall-time (the timer on a display that
 // is not 60 Hz), webgl1 (the picture without WebGL 2), no-webgl (the error
-// box in the page); on test pages of their own, sound-rules (the sound's
-// play rules) and pixels (the sprite batch on known sprites).
+// box in the page), gamepad (the question, the keys and the quit on pads the
+// test holds in place of the browser's); on test pages of their own,
+// sound-rules (the sound's play rules) and pixels (the sprite batch on known
+// sprites).
 'use strict';
 
 const {execFileSync} = require('child_process');
@@ -80,6 +82,28 @@ function instrument() {
   }));
 }
 
+// Put into the page before it loads: the browser's pads are replaced by
+// window.__pads, each null (no pad in that slot) or {held: [button numbers],
+// axes: [x, y]}, in the standard layout.
+function fakePads() {
+  window.__pads = [null, null, null, null];
+  const asBrowserPad = (pad, index) => pad && {
+    id: 'test pad', index, connected: true, mapping: 'standard', timestamp: performance.now(),
+    axes: [...pad.axes, 0, 0],
+    buttons: [...Array(17).keys()].map((b) => {
+      const pressed = pad.held.includes(b);
+      return {pressed, touched: pressed, value: pressed ? 1 : 0};
+    }),
+  };
+  Object.defineProperty(Navigator.prototype, 'getGamepads', {
+    value: () => window.__pads.map(asBrowserPad),
+  });
+}
+
+async function setPad(page, slot, held = [], axes = [0, 0]) {
+  await page.evaluate((s, pad) => { window.__pads[s] = pad; }, slot, held === null ? null : {held, axes});
+}
+
 async function openGame(browser, origin, viewport = {width: WIDTH, height: HEIGHT}, file = '') {
   const page = await browser.newPage();
   await page.setViewport(viewport);
@@ -100,6 +124,7 @@ async function openGame(browser, origin, viewport = {width: WIDTH, height: HEIGH
   const trace = [];
   page.on('console', (message) => { if (message.type() === 'log') trace.push(message.text()); });
   await page.evaluateOnNewDocument(instrument);
+  await page.evaluateOnNewDocument(fakePads);
   await page.goto(origin + file);
   return {page, problems, trace};
 }
@@ -459,6 +484,69 @@ const scenarios = {
     }
     check('the sound steps ran in order once in three attempts', false);
     return [];
+  },
+
+  async gamepad(browser, origin) {
+    const PAD = {south: 0, east: 1, back: 8, start: 9, left: 14};
+    const {page, problems, trace} = await openGame(browser, origin);
+    const questionUp = () => !document.getElementById('question').hidden;
+    if (!await waitFor(page, 'the question appears', questionUp, 20)) return problems;
+    await setPad(page, 0, [PAD.south]);
+    if (!await waitFor(page, 'A answers the question', () => Page.firstFrameAt !== null, 20)) return problems;
+    // The test's pads are set through the DevTools protocol, which counts
+    // as a gesture in the page, so full screen and sound here are not what
+    // a real pad would get; only the game's side of the answer is checked.
+    check('A is Yes: the game takes it as full screen (the cursor hidden)',
+      await page.evaluate(() => document.getElementById('canvas').classList.contains('no-cursor')));
+    // The A that answered is not also Return on the title.
+    await sleep(1000);
+    check('the answer\'s A does not start the tutorial', !trace.includes('OK'));
+    await setPad(page, 0, []);
+    await sleep(100);
+    await setPad(page, 0, [PAD.south]);
+    const start = Date.now();
+    while (!trace.includes('OK') && Date.now() - start < 10000) await sleep(50);
+    check('A on the title loads the tutorial map', trace.includes('OK'));
+    await setPad(page, 0, []);
+    const read = digitReader();
+    let seconds = null;
+    while (!(seconds >= 1) && Date.now() - start < 20000) seconds = await shownSeconds(page, read);
+
+    const moves = async (slot, held, axes) => {
+      const before = await field(page);
+      await setPad(page, slot, held, axes);
+      await sleep(500);
+      await setPad(page, slot, []);
+      await sleep(100);
+      return differingPixels(before, await field(page), 8) > FIELD.w * FIELD.h / 20;
+    };
+    check('the left stick a little inside its dead zone walks nowhere', !await moves(0, [], [0.24, 0]));
+    check('the left stick past it walks', await moves(0, [], [0.9, 0]));
+    // A pad plugged in while the game runs counts beside the first.
+    await setPad(page, 1, []);
+    check('a second pad\'s D-pad walks', await moves(1, [PAD.left], [0, 0]));
+    await setPad(page, 1, null);
+
+    await setPad(page, 0, [PAD.back, PAD.start]);
+    await sleep(500);
+    await setPad(page, 0, []);
+    await sleep(700);
+    check('Back + Start let go within the second do not quit',
+      await page.evaluate(() => document.getElementById('ended').hidden));
+    await setPad(page, 0, [PAD.back, PAD.start]);
+    await waitFor(page, 'Back + Start held for a second end the game',
+      () => !document.getElementById('ended').hidden, 5);
+
+    // B answers No.
+    const other = await openGame(browser, origin);
+    if (await waitFor(other.page, 'the question appears again', questionUp, 20)) {
+      await setPad(other.page, 0, [PAD.east]);
+      if (await waitFor(other.page, 'B answers the question', () => Page.firstFrameAt !== null, 20)) {
+        check('B is No: the game plays in the page',
+          await other.page.evaluate(() => !document.getElementById('canvas').classList.contains('no-cursor')));
+      }
+    }
+    return problems.concat(other.problems);
   },
 
   async 'no-webgl'(browser, origin) {

@@ -51,8 +51,18 @@ if(KELDORAIN_WINE_TEST AND WINE_PROGRAM AND MINGW_CXX AND XVFB_PROGRAM AND XDOTO
                    ${WINDOWS_BUILD_DIR}/device_reset_test.exe
                    ${CMAKE_BINARY_DIR}/wine
            WORKING_DIRECTORY ${CMAKE_SOURCE_DIR})
+  add_test(NAME wine_gamepad
+           COMMAND ${SYSTEM_PYTHON}
+                   ${CMAKE_CURRENT_LIST_DIR}/wine_gamepad.py
+                   ${WINDOWS_BUILD_DIR}/keldorain.exe
+                   ${WINDOWS_BUILD_DIR}/gamepad_test.exe
+                   ${WINDOWS_BUILD_DIR}/fake_xinput/xinput1_4.dll
+                   ${CMAKE_BINARY_DIR}/wine
+           WORKING_DIRECTORY ${CMAKE_SOURCE_DIR})
   # All share the one Wine prefix, made by whichever runs first.
   set_tests_properties(wine_device_reset PROPERTIES LABELS wine TIMEOUT 60
+                       RESOURCE_LOCK wine_prefix)
+  set_tests_properties(wine_gamepad PROPERTIES LABELS wine TIMEOUT 180
                        RESOURCE_LOCK wine_prefix)
 
   add_test(NAME wine_content_places

@@ -12,30 +12,32 @@ import tempfile
 from wine_e2e import end_session, prepare_prefix, start_xvfb, wine_env
 
 
-def main():
-    exe, work = sys.argv[1], sys.argv[2]
+def run_test_program(exe, work, args=(), dll_overrides=""):
+    """Runs a test program that prints ok/FAIL lines and shows its output;
+    true when it ended well. dll_overrides goes into WINEDLLOVERRIDES."""
     os.makedirs(work, exist_ok=True)
-    run_dir = tempfile.mkdtemp(prefix="keldorain-reset-")
-    env = wine_env(work)
+    run_dir = tempfile.mkdtemp(prefix="keldorain-wine-test-")
+    env = wine_env(work, dll_overrides)
     xvfb = start_xvfb(env)
     try:
         prepare_prefix(env["WINEPREFIX"], env)
         try:
-            result = subprocess.run(["wine", os.path.abspath(exe)], env=env,
-                                    cwd=run_dir, stdout=subprocess.PIPE,
+            result = subprocess.run(["wine", os.path.abspath(exe), *args],
+                                    env=env, cwd=run_dir,
+                                    stdout=subprocess.PIPE,
                                     stderr=subprocess.DEVNULL, timeout=60)
         except subprocess.TimeoutExpired:
             print("FAIL the test program did not end within 60 s")
-            return 1
+            return False
         output = result.stdout.decode(errors="replace").replace("\r\n", "\n")
         print(output, end="")
         if result.returncode != 0 or "ok" not in output:
             print("FAIL exit code %d" % result.returncode)
-            return 1
-        return 0
+            return False
+        return True
     finally:
         end_session(env, xvfb, run_dir)
 
 
 if __name__ == "__main__":
-    sys.exit(main())
+    sys.exit(0 if run_test_program(sys.argv[1], sys.argv[2]) else 1)

@@ -47,13 +47,15 @@ REDISTRIBUTABLE_DLLS = (
 DLL_OVERRIDES = ",".join(["mscoree", "mshtml"] + REDISTRIBUTABLE_DLLS) + "="
 
 
-def wine_env(work):
+def wine_env(work, more_overrides=""):
     """The environment of every Wine run: the prefix kept in WORK_DIR, a
-    stock Windows' DLLs, UTF-8 for the Japanese texts."""
+    stock Windows' DLLs (and any further WINEDLLOVERRIDES entries a test
+    asks for), UTF-8 for the Japanese texts."""
+    overrides = ";".join(o for o in (DLL_OVERRIDES, more_overrides) if o)
     return dict(os.environ,
                 WINEPREFIX=os.path.abspath(os.path.join(work, "prefix")),
                 WINEARCH="win64", WINEDEBUG="-all",
-                WINEDLLOVERRIDES=DLL_OVERRIDES, LC_ALL="C.UTF-8")
+                WINEDLLOVERRIDES=overrides, LC_ALL="C.UTF-8")
 
 failures = []
 
@@ -292,14 +294,17 @@ def prepare_prefix(prefix, env):
     open(ready, "w").close()
 
 
-def end_session(env, xvfb, run_dir):
-    """Every Wine process of the prefix, the X server and the scratch folder
-    go."""
+def end_session(env, xvfb, run_dir=None, game=None):
+    """The game if it still runs, every Wine process of the prefix, the X
+    server and the scratch folder go."""
+    if game is not None and game.poll() is None:
+        game.kill()
     subprocess.run(["wineserver", "-k"], env=env, capture_output=True)
     subprocess.run(["wineserver", "-w"], env=env, capture_output=True)
     xvfb.terminate()
     xvfb.wait(10)
-    shutil.rmtree(run_dir, ignore_errors=True)
+    if run_dir is not None:
+        shutil.rmtree(run_dir, ignore_errors=True)
 
 
 def run(exe, work):
@@ -409,14 +414,9 @@ def run(exe, work):
         check(lines[:1] == ["OK"] and lines[1:65] == rows,
               "the map trace on standard output is the tutorial's grid")
     finally:
-        if game is not None and game.poll() is None:
-            game.kill()
-        subprocess.run(["wineserver", "-k"], env=env, capture_output=True)
-        subprocess.run(["wineserver", "-w"], env=env, capture_output=True)
+        end_session(env, xvfb, game=game)
         if sink is not None:
             sink.stop()
-        xvfb.terminate()
-        xvfb.wait(10)
         shutil.rmtree(run_dir, ignore_errors=True)
 
 

@@ -1,7 +1,9 @@
-// Keys from SDL's keyboard state, window messages from SDL's event queue.
+// Keys from SDL's keyboard state and the pads, window messages from SDL's
+// event queue.
 #include "gamemain.h"
 #include "platform/pinput.h"
 #include "sdl_backend.h"
+#include "sdl_gamepad.h"
 
 namespace plat {
 namespace {
@@ -56,6 +58,7 @@ WindowMessage MessageOf(const SDL_Event& event) {
 }  // namespace
 
 bool IsKeyDown(int32_t key) {
+    if (GamepadHoldsKey(key)) return true;
     const Uint8* state = SDL_GetKeyboardState(nullptr);
     for (const KeyBinding& binding : kKeyBindings) {
         if (binding.key != key) continue;
@@ -73,7 +76,13 @@ bool HandleWaitingMessage(WindowMessage* out) {
         return true;
     }
     SDL_Event event;
-    if (SDL_PollEvent(&event) == 0) return false;
+    if (SDL_PollEvent(&event) == 0) {
+        // A pad's long press of Back + Start is the ESC key.
+        if (!PollGamepads()) return false;
+        *out = WindowMessage{MESSAGE_KEY_DOWN, KEY_ESCAPE, 0};
+        WndProc(*out);
+        return true;
+    }
     // A new display or a lost graphics device takes every texture with it;
     // the picture must come back, not stay black until a restart.
     if (event.type == SDL_RENDER_DEVICE_RESET) ReloadTexturesAfterReset();

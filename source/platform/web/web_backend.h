@@ -82,8 +82,8 @@ void AnswerQuestion(bool fullScreen);
 // ---- keys (web_input.cpp) ----
 
 // Where a held key comes from. A key counts as down while any source holds
-// it, so a gamepad adds its buttons beside the keyboard.
-enum KeySource { KEY_SOURCE_KEYBOARD = 0, KEY_SOURCE_GAMEPAD, KEY_SOURCE_COUNT };
+// it (the pads are asked apart, at their own poll).
+enum KeySource { KEY_SOURCE_KEYBOARD = 0, KEY_SOURCE_COUNT };
 
 // Called by a key source whenever one of the game's keys changes.
 void SetKeyHeld(KeySource source, int32_t key, bool held);
@@ -93,5 +93,16 @@ void SetKeyHeld(KeySource source, int32_t key, bool held);
 void ForgetSeenTaps();
 // Called once before the first frame: listens to the page's keyboard.
 void ListenToKeyboard();
+
+// ---- pads (web_gamepad.cpp) ----
+
+// Called by the entry point as the page asks its question: until it is
+// answered, a press of A on a pad answers Yes and B answers No.
+void AnswerQuestionWithPads();
+// Called by the message queue each time it is empty: reads every pad. True
+// once when a pad has held Back + Start long enough to quit.
+bool PollGamepads();
+// Called by the key query: true while a pad held the key at the last poll.
+bool GamepadHoldsKey(int32_t key);
 
 }  // namespace plat

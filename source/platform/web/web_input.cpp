@@ -1,4 +1,5 @@
-// Keys from the page's keyboard events, and the window messages they make.
+// Keys from the page's keyboard events and the pads, and the window messages
+// they make.
 #include <emscripten/html5.h>
 
 #include <cstring>
@@ -92,6 +93,7 @@ void ListenToKeyboard() {
 
 bool IsKeyDown(int32_t key) {
     if (!InRange(key)) return false;
+    if (GamepadHoldsKey(key)) return true;
     if (gTapped[key]) {
         gTapSeen[key] = true;
         return true;
@@ -109,7 +111,11 @@ bool HandleWaitingMessage(WindowMessage* out) {
         *out = WindowMessage{MESSAGE_QUIT, 0, gQuitCode};
         return true;
     }
-    if (gMessages.empty()) return false;
+    if (gMessages.empty()) {
+        // A pad's long press of Back + Start is the ESC key.
+        if (!PollGamepads()) return false;
+        gMessages.push_back(WindowMessage{MESSAGE_KEY_DOWN, KEY_ESCAPE, 0});
+    }
     *out = gMessages.front();
     gMessages.pop_front();
     WndProc(*out);

@@ -58,5 +58,6 @@ extern "C" EMSCRIPTEN_KEEPALIVE void KeldorainStart(int fullScreen) {
 
 int main() {
     AskInPage(PROMPT_CAPTION, PROMPT_TEXT);
+    plat::AnswerQuestionWithPads();
     return 0;
 }

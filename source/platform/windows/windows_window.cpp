@@ -4,6 +4,7 @@
 #include "platform/pvideo.h"
 #include "windows_backend.h"
 #include "windows_resources.h"
+#include "windows_gamepad.h"
 
 namespace {
 
@@ -126,7 +127,13 @@ bool WindowIsVisible(Window* window) {
 
 bool HandleWaitingMessage(WindowMessage* out) {
     MSG message;
-    if (!PeekMessageA(&message, nullptr, 0, 0, PM_NOREMOVE)) return false;
+    if (!PeekMessageA(&message, nullptr, 0, 0, PM_NOREMOVE)) {
+        // A pad's long press of Back + Start is the ESC key.
+        if (winplat::PollGamepads()) {
+            PostMessageA(gWindow, WM_KEYDOWN, VK_ESCAPE, 0);
+        }
+        return false;
+    }
     if (GetMessageA(&message, nullptr, 0, 0) == 0) {
         *out = {MESSAGE_QUIT, 0, static_cast<int32_t>(message.wParam)};
         return true;
@@ -144,7 +151,8 @@ bool IsKeyDown(int32_t key) {
     // The keyboard is read directly, so typing in another program would walk
     // the player: keys count only while our window is in front.
     if (gWindow == nullptr || GetForegroundWindow() != gWindow) return false;
-    return (GetAsyncKeyState(key) & 0x8000) != 0;
+    return (GetAsyncKeyState(key) & 0x8000) != 0 ||
+           winplat::GamepadHoldsKey(key);
 }
 
 }  // namespace plat
