@@ -356,17 +356,6 @@ const scenarios = {
   async 'wall-time'(browser, origin) {
     const {page, problems, trace} = await openGame(browser, origin);
     if (!await answerQuestion(page, 'Escape')) return problems;
-    const rate = await page.evaluate(() => new Promise((resolve) => {
-      let frames = 0;
-      const start = performance.now();
-      const count = () => {
-        frames += 1;
-        if (performance.now() - start < 1000) requestAnimationFrame(count);
-        else resolve(frames * 1000 / (performance.now() - start));
-      };
-      requestAnimationFrame(count);
-    }));
-    check('the display runs at anything but 60 Hz', Math.abs(rate - 60) > 5, rate.toFixed(1) + ' frames/s');
     const read = digitReader();
     await enterTutorial(page, trace, read);
     // From one change of the seconds to one at least 20 s later.
@@ -389,6 +378,13 @@ const scenarios = {
     // by design; say so beside a failure.
     const stalls = await page.evaluate(() => window.__frames.slice(1)
       .map((t, i) => t - window.__frames[i]).filter((gap) => gap > 4000 / 60).map(Math.round));
+    // Over the whole run, so that a busy moment at the start does not decide
+    // whether the display was another rate than the game's.
+    const rate = await page.evaluate(() => {
+      const frames = [...new Set(window.__frames)];  // one time a frame
+      return (frames.length - 1) * 1000 / (frames[frames.length - 1] - frames[0]);
+    });
+    check('the display ran at anything but 60 Hz', Math.abs(rate - 60) > 5, rate.toFixed(1) + ' frames/s');
     check('the timer keeps wall time over 20 s', Math.abs(shown - wall) < 0.15,
       `${shown} s shown in ${wall.toFixed(3)} s; frame gaps over four updates: ${JSON.stringify(stalls)}`);
     return problems;
