@@ -1,5 +1,6 @@
 // The SDL backend's rules that need no window: texture sizes and texels,
-// source clipping, what shows of a texture, and the vsync decisions.
+// source clipping, where texels land, what shows of a texture, and the vsync
+// decisions.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -106,25 +107,66 @@ TEST(SdlTexels, AlphaMapFindsWhatShowsAndWhatIsOpaque) {
     }
 }
 
-TEST(SdlTexels, QuadsMissingThePictureAreFoundByTheirBounds) {
+TEST(SdlTexels, TexelsLandThroughTheTransformAndQuadsOffThePictureAreFound) {
+    // Row-vector matrices: x' = x m00 + y m10 + m30, y' = x m01 + y m11 + m31.
+    auto plane = [](float m00, float m01, float m10, float m11, float dx,
+                    float dy) {
+        return plat::Matrix{{{m00, m01, 0, 0},
+                             {m10, m11, 0, 0},
+                             {0, 0, 1, 0},
+                             {dx, dy, 0, 1}}};
+    };
+    const plat::Matrix identity = plane(1, 0, 0, 1, 0, 0);
+    const float half = 0.70710678f;  // an eighth turn's sine and cosine
     const struct {
         const char* what;
-        float xs[4], ys[4];
-        bool outside;
+        plat::Matrix transform;
+        plat::Rect source;
+        plat::Vector3 centre;
+        plat::PicturePoint topLeft, bottomRight;  // of the whole source
+        bool outside, onWholePixels;
     } cases[] = {
-        {"inside", {0, 64, 0, 64}, {0, 0, 64, 64}, false},
-        {"its left edge on the right border", {1280, 1344, 1280, 1344},
-         {0, 0, 64, 64}, true},
-        {"one column in", {1279, 1343, 1279, 1343}, {0, 0, 64, 64}, false},
-        {"above, touching the top", {0, 64, 0, 64}, {-64, -64, 0, 0}, true},
-        {"below", {0, 64, 0, 64}, {720, 720, 784, 784}, true},
-        // A quarter-turned quad: no corner is inside, its bounds are.
-        {"a diamond over the left border", {-10, 5, -25, -10},
-         {345, 360, 360, 375}, false},
+        {"identity", identity, {0, 0, 64, 64}, {0, 0, 0}, {0, 0}, {64, 64},
+         false, true},
+        // The source's corner and the centre both move texels back.
+        {"translated about a centre", plane(1, 0, 0, 1, 100.5f, 50),
+         {32, 16, 96, 80}, {32, 32, 0}, {68.5f, 18}, {132.5f, 82}, false,
+         false},
+        {"a quarter turn", plane(0, 1, -1, 0, 640, 360), {0, 0, 64, 32},
+         {32, 16, 0}, {656, 328}, {624, 392}, false, false},
+        {"doubled", plane(2, 0, 0, 2, 10, 20), {0, 0, 64, 64}, {0, 0, 0},
+         {10, 20}, {138, 148}, false, false},
+        {"its left edge on the right border", plane(1, 0, 0, 1, 1280, 0),
+         {0, 0, 64, 64}, {0, 0, 0}, {1280, 0}, {1344, 64}, true, true},
+        {"one column in", plane(1, 0, 0, 1, 1279, 0), {0, 0, 64, 64},
+         {0, 0, 0}, {1279, 0}, {1343, 64}, false, true},
+        {"its right edge on the left border", plane(1, 0, 0, 1, -64, 0),
+         {0, 0, 64, 64}, {0, 0, 0}, {-64, 0}, {0, 64}, true, true},
+        {"above, touching the top", plane(1, 0, 0, 1, 0, -64),
+         {0, 0, 64, 64}, {0, 0, 0}, {0, -64}, {64, 0}, true, true},
+        {"below", plane(1, 0, 0, 1, 0, 720), {0, 0, 64, 64}, {0, 0, 0},
+         {0, 720}, {64, 784}, true, true},
+        // Mirrored: its top-left texel lands right of its bottom-right one.
+        {"mirrored over the left border", plane(-1, 0, 0, 1, 32, 0),
+         {0, 0, 64, 64}, {0, 0, 0}, {32, 0}, {-32, 64}, false, false},
+        // An eighth turn: no corner is on the picture, its bounds are.
+        {"a diamond over the top-left corner",
+         plane(half, half, -half, half, -2, -2), {0, 0, 8, 8}, {4, 4, 0}, {-2, -7.65685f}, {-2, 3.65685f}, false,
+         false},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(plat::QuadOutsidePicture(c.xs, c.ys, 1280, 720), c.outside)
-            << c.what;
+        const plat::TexelPlacer placer(c.transform, c.source, c.centre);
+        const plat::TexelSpan span = {c.source.left, c.source.top,
+                                      c.source.right, c.source.bottom};
+        const plat::PlacedQuad quad = placer.Corners(span);
+        EXPECT_EQ(quad.us[1], span.right) << c.what;
+        EXPECT_EQ(quad.vs[2], span.bottom) << c.what;
+        EXPECT_NEAR(quad.at[0].x, c.topLeft.x, 1e-4f) << c.what;
+        EXPECT_NEAR(quad.at[0].y, c.topLeft.y, 1e-4f) << c.what;
+        EXPECT_NEAR(quad.at[3].x, c.bottomRight.x, 1e-4f) << c.what;
+        EXPECT_NEAR(quad.at[3].y, c.bottomRight.y, 1e-4f) << c.what;
+        EXPECT_EQ(placer.Outside(span, 1280, 720), c.outside) << c.what;
+        EXPECT_EQ(placer.OnWholePixels(span), c.onWholePixels) << c.what;
     }
 }
 

@@ -14,9 +14,9 @@ import time
 from PIL import Image
 
 import wine_e2e
-from wine_e2e import (CONTENT, check, hold, mean_difference, prepare_prefix,
-                      screenshot, start_xvfb, top_windows, wait_for,
-                      wine_env)
+from wine_e2e import (CONTENT, check, end_session, hold, mean_difference,
+                      prepare_prefix, screenshot, start_xvfb, top_windows,
+                      wait_for, wine_env)
 
 # Screen size, and where the 1280 x 720 picture must land on it.
 SCREENS = [
@@ -90,12 +90,7 @@ def play_full_screen(exe, work, size, picture):
         check(code == 0, "%s: ESC ends the program (exit code %s)"
               % (name, code))
     finally:
-        if game is not None and game.poll() is None:
-            game.kill()
-        subprocess.run(["wineserver", "-k"], env=env, capture_output=True)
-        subprocess.run(["wineserver", "-w"], env=env, capture_output=True)
-        xvfb.terminate()
-        xvfb.wait(10)
+        end_session(env, xvfb, game=game)
 
 
 def main():

@@ -1,7 +1,7 @@
 #include "texels.h"
 
 #include <algorithm>
-#include <iterator>
+#include <cmath>
 
 #include "platform/pvideo.h"
 
@@ -21,11 +21,64 @@ void ClearKeyedTexels(uint32_t* row, int32_t count, uint32_t colourKey) {
     }
 }
 
-bool QuadOutsidePicture(const float (&xs)[4], const float (&ys)[4],
-                        float width, float height) {
-    const auto [left, right] = std::minmax_element(std::begin(xs), std::end(xs));
-    const auto [top, bottom] = std::minmax_element(std::begin(ys), std::end(ys));
-    return *right <= 0 || *bottom <= 0 || *left >= width || *top >= height;
+TexelPlacer::TexelPlacer(const Matrix& transform, const Rect& source,
+                         const Vector3& centre)
+    : mTransform(transform),
+      mOriginX(float(source.left) + centre.x),
+      mOriginY(float(source.top) + centre.y) {}
+
+PicturePoint TexelPlacer::At(int32_t u, int32_t v) const {
+    const float x = float(u) - mOriginX;
+    const float y = float(v) - mOriginY;
+    const Matrix& m = mTransform;
+    return PicturePoint{x * m.m[0][0] + y * m.m[1][0] + m.m[3][0],
+                        x * m.m[0][1] + y * m.m[1][1] + m.m[3][1]};
+}
+
+PlacedQuad TexelPlacer::Corners(const TexelSpan& span) const {
+    PlacedQuad quad = {{span.left, span.right, span.left, span.right},
+                       {span.top, span.top, span.bottom, span.bottom},
+                       {}};
+    for (int i = 0; i < 4; ++i) quad.at[i] = At(quad.us[i], quad.vs[i]);
+    return quad;
+}
+
+bool TexelPlacer::Outside(const TexelSpan& span, float width,
+                          float height) const {
+    if (AxisAligned()) {  // most draws: two corners tell
+        const PicturePoint topLeft = At(span.left, span.top);
+        const PicturePoint bottomRight = At(span.right, span.bottom);
+        return bottomRight.x <= 0 || bottomRight.y <= 0 ||
+               topLeft.x >= width || topLeft.y >= height;
+    }
+    // Turned: the corners' bounding box, which may miss the picture while
+    // no corner lies on it.
+    const PlacedQuad quad = Corners(span);
+    float left = quad.at[0].x, right = left;
+    float top = quad.at[0].y, bottom = top;
+    for (const PicturePoint& p : quad.at) {
+        left = std::min(left, p.x);
+        right = std::max(right, p.x);
+        top = std::min(top, p.y);
+        bottom = std::max(bottom, p.y);
+    }
+    return right <= 0 || bottom <= 0 || left >= width || top >= height;
+}
+
+bool TexelPlacer::AxisAligned() const {
+    const Matrix& m = mTransform;
+    return m.m[0][1] == 0 && m.m[1][0] == 0 && m.m[0][0] > 0 &&
+           m.m[1][1] > 0;
+}
+
+bool TexelPlacer::OnWholePixels(const TexelSpan& span) const {
+    const Matrix& m = mTransform;
+    if (m.m[0][0] != 1 || m.m[1][1] != 1 || m.m[0][1] != 0 ||
+        m.m[1][0] != 0)
+        return false;
+    const PicturePoint corner = At(span.left, span.top);
+    return corner.x == std::floor(corner.x) &&
+           corner.y == std::floor(corner.y);
 }
 
 TexelSpan ClipToImage(int32_t left, int32_t top, int32_t right,

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/pvideo.h"
+
 namespace plat {
 
 // The file's size rounded up to a power of two, as TEXTURE_SIZE_OF_FILE asks.
@@ -28,16 +30,51 @@ struct TexelSpan {
     bool Empty() const { return left >= right || top >= bottom; }
 };
 
-// A quad whose corners' bounding box misses the width x height picture
-// (origin top-left) changes nothing there; xs and ys are its four corners.
-bool QuadOutsidePicture(const float (&xs)[4], const float (&ys)[4],
-                        float width, float height);
-
 // The part of a source rectangle that lies on the stored image; the rest of
 // the texture is transparent and needs no drawing.
 TexelSpan ClipToImage(int32_t left, int32_t top, int32_t right,
                       int32_t bottom, int32_t imageWidth,
                       int32_t imageHeight);
+
+// A point on the picture, in pixels from its top-left corner.
+struct PicturePoint {
+    float x, y;
+};
+
+// A span's corners, top-left, top-right, bottom-left, bottom-right: the
+// texel each is and where it lands.
+struct PlacedQuad {
+    int32_t us[4], vs[4];
+    PicturePoint at[4];
+};
+
+// Where a sprite's texels land for one draw: texel (u, v) goes to
+// (u - left - cx, v - top - cy) x transform, left and top those of the
+// source rectangle, (cx, cy) the centre.
+class TexelPlacer {
+public:
+    TexelPlacer(const Matrix& transform, const Rect& source,
+                const Vector3& centre);
+
+    // Called by every backend's sprite draw for a corner it sends.
+    PicturePoint At(int32_t u, int32_t v) const;
+    // Called by every backend's sprite draw for the quad it sends.
+    PlacedQuad Corners(const TexelSpan& span) const;
+    // Called by every backend's sprite draw before it spends anything on a
+    // quad: one wholly outside the width x height picture changes nothing.
+    bool Outside(const TexelSpan& span, float width, float height) const;
+    // Called by the SDL software renderer, which copies such quads exactly:
+    // no turn, shear or mirror.
+    bool AxisAligned() const;
+    // Called by every backend choosing nearest sampling: unscaled, unturned
+    // and the span's corner on a whole pixel, so every texel covers one
+    // pixel exactly.
+    bool OnWholePixels(const TexelSpan& span) const;
+
+private:
+    Matrix mTransform;
+    float mOriginX, mOriginY;
+};
 
 // Which texels of an image show at all (alpha above 0) and which are
 // opaque, a bit each, so a draw can be cut to what shows and left unblended

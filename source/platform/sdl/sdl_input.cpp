@@ -2,6 +2,7 @@
 // event queue.
 #include "gamemain.h"
 #include "platform/pinput.h"
+#include "platform/portable/posted_quit.h"
 #include "sdl_backend.h"
 #include "sdl_gamepad.h"
 
@@ -37,8 +38,7 @@ int32_t GameKeyOf(SDL_Keycode sdlKey) {
     return 0;
 }
 
-bool gQuitPosted = false;
-int32_t gQuitCode = 0;
+PostedQuit gQuit;
 
 WindowMessage MessageOf(const SDL_Event& event) {
     WindowMessage message{MESSAGE_OTHER, 0, 0};
@@ -70,11 +70,7 @@ bool IsKeyDown(int32_t key) {
 
 bool HandleWaitingMessage(WindowMessage* out) {
     // The quit request ends the loop before anything else is looked at.
-    if (gQuitPosted) {
-        gQuitPosted = false;
-        *out = WindowMessage{MESSAGE_QUIT, 0, gQuitCode};
-        return true;
-    }
+    if (gQuit.Take(out)) return true;
     SDL_Event event;
     if (SDL_PollEvent(&event) == 0) {
         // A pad's long press of Back + Start is the ESC key.
@@ -91,9 +87,6 @@ bool HandleWaitingMessage(WindowMessage* out) {
     return true;
 }
 
-void PostQuit(int32_t exitCode) {
-    gQuitPosted = true;
-    gQuitCode = exitCode;
-}
+void PostQuit(int32_t exitCode) { gQuit.Post(exitCode); }
 
 }  // namespace plat

@@ -1,7 +1,6 @@
 // The sprite batch: every draw is a textured quad whose corners are placed
 // on the CPU, so any plane transform the game builds is honoured.
 #include <algorithm>
-#include <cmath>
 #include <cstdlib>
 #include <cstring>
 
@@ -16,15 +15,6 @@ namespace {
 // 1024 x 1024 texels; pieces this size are safe.
 constexpr int32_t SOFTWARE_PIECE_TEXELS = 256;
 
-struct Point {
-    float x, y;
-};
-
-Point Place(const Matrix& m, float x, float y) {
-    return Point{x * m.m[0][0] + y * m.m[1][0] + m.m[3][0],
-                 x * m.m[0][1] + y * m.m[1][1] + m.m[3][1]};
-}
-
 SDL_Color VertexColour(uint32_t argb) {
     return SDL_Color{Uint8(argb >> 16), Uint8(argb >> 8), Uint8(argb),
                      Uint8(argb >> 24)};
@@ -38,86 +28,28 @@ void Modulate(Texture& texture, uint32_t argb) {
     texture.modulation = argb;
 }
 
-// Where the sprite's texel (u, v) lands, for one draw.
-class QuadPlacer {
-public:
-    QuadPlacer(const Matrix& transform, const Rect& source,
-               const Vector3& centre)
-        : mTransform(transform),
-          mOriginX(float(source.left) + centre.x),
-          mOriginY(float(source.top) + centre.y) {}
-
-    Point At(int32_t u, int32_t v) const {
-        return Place(mTransform, float(u) - mOriginX, float(v) - mOriginY);
-    }
-
-    // Wholly outside the picture: drawing it would change nothing.
-    bool Outside(const TexelSpan& span, float width, float height) const {
-        if (AxisAligned()) {  // most draws: two corners tell
-            const Point topLeft = At(span.left, span.top);
-            const Point bottomRight = At(span.right, span.bottom);
-            return bottomRight.x <= 0 || bottomRight.y <= 0 ||
-                   topLeft.x >= width || topLeft.y >= height;
-        }
-        const Point corners[] = {At(span.left, span.top),
-                                 At(span.right, span.top),
-                                 At(span.left, span.bottom),
-                                 At(span.right, span.bottom)};
-        float left = corners[0].x, right = left;
-        float top = corners[0].y, bottom = top;
-        for (const Point& p : corners) {
-            left = std::min(left, p.x);
-            right = std::max(right, p.x);
-            top = std::min(top, p.y);
-            bottom = std::max(bottom, p.y);
-        }
-        return right <= 0 || bottom <= 0 || left >= width || top >= height;
-    }
-
-    // No turn, shear or mirror: an SDL copy draws it exactly.
-    bool AxisAligned() const {
-        return mTransform.m[0][1] == 0 && mTransform.m[1][0] == 0 &&
-               mTransform.m[0][0] > 0 && mTransform.m[1][1] > 0;
-    }
-
-    // Axis-aligned, unscaled, and the span's corner at a whole pixel: every
-    // texel covers one pixel exactly.
-    bool OnWholePixels(const TexelSpan& span) const {
-        if (!AxisAligned() || mTransform.m[0][0] != 1 ||
-            mTransform.m[1][1] != 1)
-            return false;
-        const Point corner = At(span.left, span.top);
-        return corner.x == std::floor(corner.x) &&
-               corner.y == std::floor(corner.y);
-    }
-
-    SDL_FRect Destination(const TexelSpan& span) const {
-        const Point topLeft = At(span.left, span.top);
-        const Point bottomRight = At(span.right, span.bottom);
-        return SDL_FRect{topLeft.x, topLeft.y, bottomRight.x - topLeft.x,
-                         bottomRight.y - topLeft.y};
-    }
-
-private:
-    const Matrix& mTransform;
-    float mOriginX, mOriginY;
-};
+// Where an axis-aligned span lands, as an SDL copy takes it.
+SDL_FRect Destination(const TexelPlacer& placer, const TexelSpan& span) {
+    const PicturePoint topLeft = placer.At(span.left, span.top);
+    const PicturePoint bottomRight = placer.At(span.right, span.bottom);
+    return SDL_FRect{topLeft.x, topLeft.y, bottomRight.x - topLeft.x,
+                     bottomRight.y - topLeft.y};
+}
 
 void DrawGeometry(SDL_Renderer* renderer, Texture& texture,
-                  const QuadPlacer& placer, const TexelSpan& span,
+                  const TexelPlacer& placer, const TexelSpan& span,
                   uint32_t argb, bool oneTriangleAtATime) {
     Modulate(texture, 0xFFFFFFFF);
     const SDL_Color colour = VertexColour(argb);
     const float width = float(texture.imageWidth);
     const float height = float(texture.imageHeight);
-    const int32_t us[] = {span.left, span.right, span.left, span.right};
-    const int32_t vs[] = {span.top, span.top, span.bottom, span.bottom};
+    const PlacedQuad quad = placer.Corners(span);
     SDL_Vertex corners[4];
     for (int i = 0; i < 4; ++i) {
-        const Point p = placer.At(us[i], vs[i]);
-        corners[i] = SDL_Vertex{SDL_FPoint{p.x, p.y}, colour,
-                                SDL_FPoint{float(us[i]) / width,
-                                           float(vs[i]) / height}};
+        corners[i] = SDL_Vertex{SDL_FPoint{quad.at[i].x, quad.at[i].y},
+                                colour,
+                                SDL_FPoint{float(quad.us[i]) / width,
+                                           float(quad.vs[i]) / height}};
     }
     static const int kTriangles[] = {0, 1, 2, 2, 1, 3};
     // SDL 2.26's software renderer takes a two-triangle quad that is a
@@ -136,13 +68,13 @@ void DrawGeometry(SDL_Renderer* renderer, Texture& texture,
 
 // The software renderer: exact copies where it can, small pieces where not.
 void DrawSoftware(SDL_Renderer* renderer, Texture& texture,
-                  const QuadPlacer& placer, const TexelSpan& span,
+                  const TexelPlacer& placer, const TexelSpan& span,
                   uint32_t argb) {
     if (placer.AxisAligned()) {
         Modulate(texture, argb);
         const SDL_Rect source = {span.left, span.top, span.right - span.left,
                                  span.bottom - span.top};
-        const SDL_FRect destination = placer.Destination(span);
+        const SDL_FRect destination = Destination(placer, span);
         SDL_RenderCopyF(renderer, texture.texture, &source, &destination);
         return;
     }
@@ -196,7 +128,7 @@ void SetBlend(Texture& texture, SDL_BlendMode blend) {
 // opaque, at full alpha, need no blending. Anywhere else filtering reaches
 // one texel beyond what shows; the rest of the span adds nothing.
 void DrawHardware(Device& device, const Sprite& sprite, Texture& texture,
-                  const QuadPlacer& placer, const TexelSpan& span,
+                  const TexelPlacer& placer, const TexelSpan& span,
                   uint32_t argb) {
     if (sprite.plain) {
         SetScale(device, texture, SDL_ScaleModeLinear);
@@ -262,7 +194,7 @@ void SpriteDraw(Sprite* sprite, Texture* texture, const Rect& source,
     if (span.Empty()) return;
 
     Device& device = *sprite->device;
-    const QuadPlacer placer(sprite->transform, source, centre);
+    const TexelPlacer placer(sprite->transform, source, centre);
     if (placer.Outside(span, float(device.width), float(device.height))) {
         return;
     }

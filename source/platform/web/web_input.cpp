@@ -7,6 +7,7 @@
 
 #include "gamemain.h"
 #include "platform/pinput.h"
+#include "platform/portable/posted_quit.h"
 #include "web_backend.h"
 
 namespace plat {
@@ -38,8 +39,7 @@ bool gTapped[KEY_CODES];
 bool gTapSeen[KEY_CODES];
 
 std::deque<WindowMessage> gMessages;
-bool gQuitPosted = false;
-int32_t gQuitCode = 0;
+PostedQuit gQuit;
 
 // Zero when the game has no code for the key.
 int32_t GameKeyOf(const char* name) {
@@ -106,11 +106,7 @@ bool IsKeyDown(int32_t key) {
 
 bool HandleWaitingMessage(WindowMessage* out) {
     // The quit request ends the loop before anything else is looked at.
-    if (gQuitPosted) {
-        gQuitPosted = false;
-        *out = WindowMessage{MESSAGE_QUIT, 0, gQuitCode};
-        return true;
-    }
+    if (gQuit.Take(out)) return true;
     if (gMessages.empty()) {
         // A pad's long press of Back + Start is the ESC key.
         if (!PollGamepads()) return false;
@@ -122,9 +118,6 @@ bool HandleWaitingMessage(WindowMessage* out) {
     return true;
 }
 
-void PostQuit(int32_t exitCode) {
-    gQuitPosted = true;
-    gQuitCode = exitCode;
-}
+void PostQuit(int32_t exitCode) { gQuit.Post(exitCode); }
 
 }  // namespace plat

@@ -6,7 +6,6 @@
 #include <emscripten/html5.h>
 
 #include <algorithm>
-#include <cmath>
 
 #include "platform/portable/texels.h"
 #include "platform/pvideo.h"
@@ -121,23 +120,6 @@ void DescribeVertices(Device& device) {
     glVertexAttribPointer(ATTRIBUTE_COLOUR, 4, GL_UNSIGNED_BYTE, GL_TRUE,
                           stride,
                           reinterpret_cast<void*>(offsetof(BatchVertex, colour)));
-}
-
-struct Point {
-    float x, y;
-};
-
-Point Place(const Matrix& m, float x, float y) {
-    return Point{x * m.m[0][0] + y * m.m[1][0] + m.m[3][0],
-                 x * m.m[0][1] + y * m.m[1][1] + m.m[3][1]};
-}
-
-// Unscaled, unturned and on whole pixels: every pixel centre falls on a
-// texel centre, where nearest sampling gives what linear filtering would.
-bool TexelForPixel(const Matrix& m, float left, float top) {
-    return m.m[0][0] == 1.0f && m.m[1][1] == 1.0f && m.m[0][1] == 0.0f &&
-           m.m[1][0] == 0.0f && left == std::floor(left) &&
-           top == std::floor(top);
 }
 
 // The time of the first drawn frame, for the load benchmark.
@@ -284,20 +266,10 @@ void SpriteDraw(Sprite* sprite, Texture* texture, const Rect& source,
                     texture->imageWidth, texture->imageHeight);
     if (span.Empty()) return;
 
-    const Matrix& m = sprite->transform;
-    const float originX = float(source.left) + centre.x;
-    const float originY = float(source.top) + centre.y;
-    const int32_t us[CORNERS] = {span.left, span.right, span.left, span.right};
-    const int32_t vs[CORNERS] = {span.top, span.top, span.bottom, span.bottom};
-    float xs[CORNERS], ys[CORNERS];
-    for (int i = 0; i < CORNERS; ++i) {
-        const Point p = Place(m, float(us[i]) - originX, float(vs[i]) - originY);
-        xs[i] = p.x;
-        ys[i] = p.y;
-    }
+    const TexelPlacer placer(sprite->transform, source, centre);
     Device& device = *sprite->device;
     // Most of the field lies outside the picture at any time.
-    if (QuadOutsidePicture(xs, ys, float(device.width), float(device.height))) {
+    if (placer.Outside(span, float(device.width), float(device.height))) {
         return;
     }
 
@@ -306,7 +278,9 @@ void SpriteDraw(Sprite* sprite, Texture* texture, const Rect& source,
     BatchState state;
     state.texture = texture;
     state.blended = !(texture->opaque && alpha == 0xFF);
-    state.nearest = TexelForPixel(m, xs[0], ys[0]);
+    // Every pixel centre on a texel centre: nearest sampling gives what
+    // linear filtering would.
+    state.nearest = placer.OnWholePixels(span);
     if (!(state == device.batchState) ||
         device.batch.size() >= size_t(BATCH_QUADS * CORNERS)) {
         FlushBatch(device);
@@ -316,10 +290,11 @@ void SpriteDraw(Sprite* sprite, Texture* texture, const Rect& source,
                                uint8_t(argb), alpha};
     const float width = float(texture->imageWidth);
     const float height = float(texture->imageHeight);
+    const PlacedQuad quad = placer.Corners(span);
     for (int i = 0; i < CORNERS; ++i) {
         device.batch.push_back(BatchVertex{
-            xs[i], ys[i], float(us[i]) / width,
-            float(vs[i]) / height,
+            quad.at[i].x, quad.at[i].y, float(quad.us[i]) / width,
+            float(quad.vs[i]) / height,
             {colour[0], colour[1], colour[2], colour[3]}});
     }
 }

@@ -3,7 +3,6 @@
 // share a texture and the same draw states.
 #include <d3d9.h>
 
-#include <cmath>
 #include <vector>
 
 #include "platform/portable/texels.h"
@@ -39,10 +38,6 @@ struct DrawStates {
         return texture != other.texture || blend != other.blend ||
                nearest != other.nearest;
     }
-};
-
-struct Point {
-    float x, y;
 };
 
 }  // namespace
@@ -140,8 +135,6 @@ void SendRun(plat::Sprite& sprite) {
     sprite.run.clear();
 }
 
-bool Whole(float value) { return value == std::floor(value); }
-
 }  // namespace
 
 namespace plat {
@@ -179,37 +172,13 @@ void SpriteDraw(Sprite* sprite, Texture* texture, const Rect& source,
                     texture->imageWidth, texture->imageHeight);
     if (span.Empty()) return;
 
-    // Texel (u, v) lands at (u - left - cx, v - top - cy) x transform.
-    const Matrix& m = sprite->transform;
-    const float originX = float(source.left) + centre.x;
-    const float originY = float(source.top) + centre.y;
-    const int32_t us[] = {span.left, span.right, span.left, span.right};
-    const int32_t vs[] = {span.top, span.top, span.bottom, span.bottom};
-    Point corners[4];
-    for (int i = 0; i < 4; ++i) {
-        const float x = float(us[i]) - originX;
-        const float y = float(vs[i]) - originY;
-        corners[i] = {x * m.m[0][0] + y * m.m[1][0] + m.m[3][0],
-                      x * m.m[0][1] + y * m.m[1][1] + m.m[3][1]};
-    }
-
+    const TexelPlacer placer(sprite->transform, source, centre);
     const winplat::PictureArea& area = winplat::PictureOn(sprite->device);
-    float left = corners[0].x, right = left, top = corners[0].y, bottom = top;
-    for (const Point& p : corners) {
-        left = std::fmin(left, p.x);
-        right = std::fmax(right, p.x);
-        top = std::fmin(top, p.y);
-        bottom = std::fmax(bottom, p.y);
-    }
-    if (right <= 0 || bottom <= 0 || left >= float(area.width) ||
-        top >= float(area.height)) {
+    if (placer.Outside(span, float(area.width), float(area.height))) {
         return;  // wholly off the picture
     }
 
-    const bool unturned = m.m[0][0] == 1 && m.m[1][1] == 1 &&
-                          m.m[0][1] == 0 && m.m[1][0] == 0;
-    const bool nearest = unturned && area.scale == 1 &&
-                         Whole(corners[0].x) && Whole(corners[0].y);
+    const bool nearest = placer.OnWholePixels(span) && area.scale == 1;
     // The filter reaches past the drawn texels only when they do not land
     // one to one, and then the transparent margin beside the picture counts.
     const bool noMargin = texture->imageWidth == texture->width &&
@@ -226,15 +195,16 @@ void SpriteDraw(Sprite* sprite, Texture* texture, const Rect& source,
 
     // Direct3D 9 puts pixel centres on whole coordinates, the picture on
     // half ones: half a pixel back, so each texel covers its own pixel.
+    const PlacedQuad corners = placer.Corners(span);
     Vertex quad[4];
     for (int i = 0; i < 4; ++i) {
-        quad[i] = {corners[i].x * area.scale + area.left - 0.5f,
-                   corners[i].y * area.scale + area.top - 0.5f,
+        quad[i] = {corners.at[i].x * area.scale + area.left - 0.5f,
+                   corners.at[i].y * area.scale + area.top - 0.5f,
                    0.0f,
                    1.0f,
                    argb,
-                   float(us[i]) / float(texture->width),
-                   float(vs[i]) / float(texture->height)};
+                   float(corners.us[i]) / float(texture->width),
+                   float(corners.vs[i]) / float(texture->height)};
     }
     for (int corner : {0, 1, 2, 2, 1, 3}) sprite->run.push_back(quad[corner]);
 }
