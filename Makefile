@@ -33,6 +33,8 @@ run: build
 # The tests twice: as built, then under the address and undefined-behaviour
 # sanitizers, where any finding fails the run.
 test: setup build asan web $(WEB_TEST_MODULES)
+	@# The benchmark programs are not run here, but they must still build.
+	@cmake --build --preset $(PRESET) -j $(JOBS) --target bench_programs
 	ctest --preset $(PRESET) -j $(JOBS)
 	ctest --preset asan -j $(JOBS)
 

@@ -32,6 +32,8 @@
 #include <tuple>
 #include <vector>
 
+#include "platform/pframe.h"
+#include "platform/psystem.h"
 #include "platform/sdl/sdl_pacer.h"
 
 namespace {
@@ -338,18 +340,19 @@ int main(int argc, char** argv) {
     if (script.frames.empty()) script.frames.resize(1);
 
     // The game's pacing: vsync on a display that reports 60 Hz, else
-    // absolute deadlines.
+    // absolute deadlines from the same frame steps.
     plat::FramePacer pacer;
+    plat::FrameSteps steps;
     SDL_DisplayMode mode{};
     const bool sixty =
         SDL_GetCurrentDisplayMode(SDL_GetWindowDisplayIndex(window), &mode) ==
             0 &&
-        plat::FramePacer::IsSixtyHertz(mode.refresh_rate);
+        plat::FrameSteps::IsSixtyHertz(mode.refresh_rate);
     if (sixty) {
         pacer.StartVsync(plat::MonotonicNanos());
     } else {
         SDL_RenderSetVSync(renderer, 0);
-        pacer.StartDeadline(plat::MonotonicNanos());
+        pacer.StartDeadline();
     }
 
     const int64_t start = plat::MonotonicNanos();
@@ -368,6 +371,7 @@ int main(int argc, char** argv) {
             threadStart = CpuNanos(CLOCK_THREAD_CPUTIME_ID);
         }
         if (now >= end) break;
+        steps.Advance(now);
         SDL_SetRenderDrawColor(renderer, 0, 0, 0, SDL_ALPHA_OPAQUE);
         SDL_RenderClear(renderer);
         const std::vector<Op>& ops = script.frames[update % script.frames.size()];
@@ -377,12 +381,16 @@ int main(int argc, char** argv) {
             opCount += ops.size();
         }
         ++update;
-        if (pacer.CurrentMode() == plat::FramePacer::PACE_DEADLINE) {
-            plat::SleepUntil(pacer.NextDeadline(plat::MonotonicNanos()));
-        }
         SDL_RenderPresent(renderer);
         ++gBatch;
-        pacer.CountUpdate(plat::MonotonicNanos());
+        if (pacer.CurrentMode() == plat::FramePacer::PACE_VSYNC) {
+            if (!pacer.VsyncStillSixty(plat::MonotonicNanos())) {
+                SDL_RenderSetVSync(renderer, 0);
+                pacer.StartDeadline();
+            }
+        } else {
+            plat::SleepUntil(steps.NextDue());
+        }
     }
     const double processUs =
         double(CpuNanos(CLOCK_PROCESS_CPUTIME_ID) - processStart) / 1000.0;
