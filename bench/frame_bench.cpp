@@ -205,8 +205,13 @@ int RunScene(CGameFrame& frame, const bench::Scene& scene, double seconds,
     const int64_t end = timed + int64_t(seconds * plat::NANOS_PER_SECOND);
     int64_t frames = 0, processStart = 0, threadStart = 0;
     bool timing = false;
+    // Paced as the game and the comparison program are; a picture is taken
+    // as fast as it can be.
+    const bool paced = pictureFrame < 0;
+    plat::FrameSteps steps;
     for (long update = 0; HandleMessages(); ++update) {
         const int64_t now = plat::MonotonicNanos();
+        steps.Advance(now);
         if (!timing && now >= timed) {
             timing = true;
             processStart = CpuNanos(CLOCK_PROCESS_CPUTIME_ID);
@@ -217,6 +222,7 @@ int RunScene(CGameFrame& frame, const bench::Scene& scene, double seconds,
         HoldOnly(bench::SceneKey(scene, update));
         SceneFrame(frame, update == pictureFrame ? picturePath : nullptr);
         if (timing) ++frames;
+        if (paced) plat::DeviceWaitUntil(frame.mpDevice, steps.NextDue());
     }
     const double perFrame = frames > 0 ? 1000.0 * double(frames) : 1.0;
     std::printf("frames=%lld\n", static_cast<long long>(frames));

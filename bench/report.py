@@ -167,13 +167,6 @@ def main():
         f"{play_mb:.1f} MB / empty window {empty_mb:.1f} MB: "
         f"+{play_mb - empty_mb:.1f} MB | ≤ +40 MB: "
         f"{verdict(play_mb - empty_mb <= 40)} |")
-    unseen = key_values(os.path.join(out, "unseen.out"))
-    unseen_cpu = float(unseen["unseen_cpu_percent"])
-    add(f"| 8 | CPU of the whole game, title, window seen / unmapped, 10 s "
-        f"each | {float(unseen['seen_cpu_percent']):.1f} % / "
-        f"{unseen_cpu:.1f} % of one core, "
-        f"{unseen['unseen_updates_per_second']} updates/s unseen | "
-        f"a few % unseen: {verdict(unseen_cpu <= 5)} |")
     rows, empty_us, rounds, loads = scene_rows(out)
     for scene, game_us, ideal_us, ratio, low, high, over_empty in rows:
         add(f"| 7 | whole-process CPU per frame, {scene}: game / cheapest "
@@ -182,16 +175,23 @@ def main():
             f"({low:.2f}–{high:.2f}); game / empty window "
             f"{empty_us / 1000:.2f} ms = {over_empty:.2f} × | "
             f"≤ 1.05 ×: {verdict(ratio <= 1.05)} |")
-    add("")
-    add(f"Load average (1 min) at the end of each round of item 7: "
-        f"{', '.join(f'{load:.1f}' for load in loads)} on "
-        f"{os.cpu_count()} cores.")
+    unseen = key_values(os.path.join(out, "unseen.out"))
+    unseen_cpu = float(unseen["unseen_cpu_percent"])
+    add(f"| 8 | CPU of the whole game, title, window seen / unmapped, 10 s "
+        f"each | {float(unseen['seen_cpu_percent']):.1f} % / "
+        f"{unseen_cpu:.1f} % of one core, "
+        f"{unseen['unseen_updates_per_second']} updates/s unseen | "
+        f"a few % unseen: {verdict(unseen_cpu <= 5)} |")
     web_game = statistics.median(float(game) for game, _ in web_loads)
     web_blank = statistics.median(float(blank) for _, blank in web_loads)
     add(f"| 9 | browser game: page load to the first title frame, headless "
         f"Chromium on SwiftShader, median of {len(web_loads)} | "
         f"{web_game:.0f} ms / blank WebGL page {web_blank:.0f} ms = "
         f"{web_game / web_blank:.2f} × | ratio shown |")
+    add("")
+    add(f"Load average (1 min) at the end of each round of item 7: "
+        f"{', '.join(f'{load:.1f}' for load in loads)} on "
+        f"{os.cpu_count()} cores.")
     add("")
     add(f"![Frame intervals over the play run]({PLOT})")
     text = "\n".join(lines)
