@@ -167,9 +167,7 @@ TexelSpan AlphaMap::Showing(const TexelSpan& span) const {
 bool AlphaMap::Opaque(const TexelSpan& span) const {
     const TexelSpan on = ClipToImage(span.left, span.top, span.right,
                                      span.bottom, mWidth, mHeight);
-    if (on.left != span.left || on.top != span.top ||
-        on.right != span.right || on.bottom != span.bottom || on.Empty())
-        return false;
+    if (on != span || on.Empty()) return false;
     for (int32_t y = on.top; y < on.bottom; ++y) {
         // The first texel that is not opaque, found among the inverted bits.
         const uint64_t* row = &mOpaque[size_t(y) * size_t(mWords)];

@@ -28,6 +28,11 @@ void ClearKeyedTexels(uint32_t* row, int32_t count, uint32_t colourKey);
 struct TexelSpan {
     int32_t left, top, right, bottom;
     bool Empty() const { return left >= right || top >= bottom; }
+    bool operator==(const TexelSpan& o) const {
+        return left == o.left && top == o.top && right == o.right &&
+               bottom == o.bottom;
+    }
+    bool operator!=(const TexelSpan& o) const { return !(*this == o); }
 };
 
 // The part of a source rectangle that lies on the stored image; the rest of

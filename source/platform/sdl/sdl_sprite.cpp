@@ -93,9 +93,7 @@ void DrawSoftware(SDL_Renderer* renderer, Texture& texture,
 // What shows of the span, found once for each span of the texture.
 const Texture::Look& LookAt(Texture& texture, const TexelSpan& span) {
     for (const Texture::Look& look : texture.looks) {
-        if (look.span.left == span.left && look.span.top == span.top &&
-            look.span.right == span.right && look.span.bottom == span.bottom)
-            return look;
+        if (look.span == span) return look;
     }
     const TexelSpan showing = texture.alpha.Showing(span);
     texture.looks.push_back(

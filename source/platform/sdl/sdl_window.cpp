@@ -100,6 +100,12 @@ bool FitToDisplay(SDL_Window* window, const Borders& frame, int32_t* width,
     return true;
 }
 
+// The program's main opens the display first; tools that skip it, and a
+// box that comes before the window, get it opened here.
+bool DisplayOpen() {
+    return SDL_WasInit(SDL_INIT_VIDEO) != 0 || OpenDisplay() == nullptr;
+}
+
 }  // namespace
 
 const char* OpenDisplay() {
@@ -130,11 +136,7 @@ const char* OpenDisplay() {
 
 Window* CreateGameWindow(const char* className, int32_t width,
                          int32_t height) {
-    // The program's main opens the display first; tools that skip it get
-    // it opened here.
-    if (SDL_WasInit(SDL_INIT_VIDEO) == 0 && OpenDisplay() != nullptr) {
-        return nullptr;
-    }
+    if (!DisplayOpen()) return nullptr;
 
     // Hidden until shown, so the question comes before any picture. Made
     // for OpenGL at once where it can be: SDL would otherwise re-create the
@@ -192,7 +194,7 @@ void ShowErrorBox(const char* caption, const char* text) {
     // The box may come before the window (the content is missing). Without
     // a display it cannot be shown, and the caller's own line on standard
     // error already says it all.
-    if (SDL_WasInit(SDL_INIT_VIDEO) == 0 && OpenDisplay() != nullptr) return;
+    if (!DisplayOpen()) return;
     const Utf8ForBoxes utf8;
     if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, caption, text,
                                  nullptr) != 0) {
