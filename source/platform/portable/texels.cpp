@@ -21,6 +21,13 @@ void ClearKeyedTexels(uint32_t* row, int32_t count, uint32_t colourKey) {
     }
 }
 
+bool RowOpaque(const uint32_t* row, int32_t count) {
+    for (int32_t i = 0; i < count; ++i) {
+        if ((row[i] >> 24) != 0xFF) return false;
+    }
+    return true;
+}
+
 TexelPlacer::TexelPlacer(const Matrix& transform, const Rect& source,
                          const Vector3& centre)
     : mTransform(transform),

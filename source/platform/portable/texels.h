@@ -24,6 +24,10 @@ constexpr uint32_t AbgrOf(uint32_t argb) {
 // hidden colour.
 void ClearKeyedTexels(uint32_t* row, int32_t count, uint32_t colourKey);
 
+// Every one of the row's `count` texels has full alpha (ARGB and ABGR both
+// keep it in the top byte).
+bool RowOpaque(const uint32_t* row, int32_t count);
+
 // Texel rectangle [left, right) x [top, bottom).
 struct TexelSpan {
     int32_t left, top, right, bottom;

@@ -66,9 +66,7 @@ bool KeyImage(const Decoded& image, int32_t width, int32_t height,
         auto* row = reinterpret_cast<uint32_t*>(image.Pixels()) +
                     size_t(y) * size_t(image.Width());
         ClearKeyedTexels(row, width, key);
-        for (int32_t x = 0; x < width && opaque; ++x) {
-            opaque = (row[x] >> 24) == 0xFF;
-        }
+        opaque = opaque && RowOpaque(row, width);
     }
     return opaque;
 }

@@ -187,6 +187,10 @@ Device* CreateDevice(Graphics* graphics, Window* window, DeviceKind kind,
     device->program = program;
     device->scaleUniform = glGetUniformLocation(program, "uScale");
     device->batch.reserve(BATCH_QUADS * CORNERS);
+    // Made once with the context, so setting the states again makes no
+    // second pair of buffers.
+    MakeIndices(*device);
+    DescribeVertices(*device);
     emscripten_set_canvas_element_size("#canvas", params.width, params.height);
     return device;
 }
@@ -198,8 +202,6 @@ void SetDeviceStates(Device* device) {
     glUniform2f(device->scaleUniform, 2.0f / float(device->width),
                 -2.0f / float(device->height));
     glUniform1i(glGetUniformLocation(device->program, "uTexture"), 0);
-    MakeIndices(*device);
-    DescribeVertices(*device);
     // Straight alpha, as every sprite expects.
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glEnable(GL_BLEND);

@@ -97,10 +97,8 @@ bool FillTexture(plat::Texture& texture, const Picture& picture,
         const uint32_t* from = &picture.argb[size_t(y) * picture.width];
         std::copy(from, from + texture.imageWidth, row);
         plat::ClearKeyedTexels(row, texture.imageWidth, colourKey);
-        for (int32_t x = 0; x < texture.imageWidth && texture.imageOpaque;
-             ++x) {
-            texture.imageOpaque = (row[x] >> 24) == 0xFF;
-        }
+        texture.imageOpaque =
+            texture.imageOpaque && plat::RowOpaque(row, texture.imageWidth);
     }
     texture.texture->UnlockRect(0);
     return true;
