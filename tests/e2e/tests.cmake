@@ -52,18 +52,6 @@ if(TARGET keldorain)
   add_test(NAME e2e_same_pixels
            COMMAND bash ${E2E}/same_pixels.sh
                    $<TARGET_FILE:keldorain_scene_picture> ${CMAKE_SOURCE_DIR})
-  add_test(NAME e2e_fullscreen
-           COMMAND bash ${E2E}/fullscreen.sh $<TARGET_FILE:keldorain>
-                   ${CMAKE_SOURCE_DIR})
-  add_test(NAME e2e_audio_lost
-           COMMAND bash ${E2E}/audio_lost.sh $<TARGET_FILE:keldorain>
-                   ${CMAKE_SOURCE_DIR})
-  add_test(NAME e2e_no_display
-           COMMAND bash ${E2E}/no_display.sh $<TARGET_FILE:keldorain>
-                   ${CMAKE_SOURCE_DIR})
-  add_test(NAME e2e_unseen_window
-           COMMAND bash ${E2E}/unseen_window.sh $<TARGET_FILE:keldorain>
-                   ${CMAKE_SOURCE_DIR})
 
   add_test(NAME e2e_content_places
            COMMAND bash ${E2E}/content_places.sh $<TARGET_FILE:keldorain>
@@ -71,7 +59,8 @@ if(TARGET keldorain)
                    ${CMAKE_INSTALL_FULL_DATADIR}/keldorain)
   set_tests_properties(e2e_content_places PROPERTIES SKIP_RETURN_CODE 77)
   # Scripts that take the game and the folder holding its content.
-  foreach(script standard_streams small_screen fifo_map)
+  foreach(script fullscreen audio_lost no_display unseen_window
+                 standard_streams small_screen fifo_map)
     add_test(NAME e2e_${script}
              COMMAND bash ${E2E}/${script}.sh $<TARGET_FILE:keldorain>
                      ${CMAKE_SOURCE_DIR})
