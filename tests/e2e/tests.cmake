@@ -15,15 +15,6 @@ if(TARGET keldorain)
   add_executable(keldorain_pixel_probe ${CMAKE_CURRENT_LIST_DIR}/pixel_probe.cpp)
   target_link_libraries(keldorain_pixel_probe PRIVATE keldorain_sdl)
 
-  # The game in fixed states, the back buffer of one frame written as a
-  # picture: the frame benchmark's harness.
-  add_executable(keldorain_scene_picture
-                 ${CMAKE_SOURCE_DIR}/bench/frame_bench.cpp
-                 ${CMAKE_SOURCE_DIR}/bench/alloc_count.cpp)
-  target_include_directories(keldorain_scene_picture PRIVATE
-                             ${CMAKE_SOURCE_DIR}/bench)
-  target_link_libraries(keldorain_scene_picture PRIVATE keldorain_sdl)
-
   pkg_check_modules(X11 REQUIRED IMPORTED_TARGET x11)
   add_executable(keldorain_close_window
                  ${CMAKE_CURRENT_LIST_DIR}/close_window.cpp)
@@ -49,9 +40,11 @@ if(TARGET keldorain)
                    $<TARGET_FILE:keldorain_pixel_probe> close)
   set_tests_properties(e2e_pixel_close_software_renderer PROPERTIES
                        ENVIRONMENT SDL_RENDER_DRIVER=software)
+  # The frame benchmark's harness (bench/) writes the game's fixed states
+  # as pictures.
   add_test(NAME e2e_same_pixels
            COMMAND bash ${E2E}/same_pixels.sh
-                   $<TARGET_FILE:keldorain_scene_picture> ${CMAKE_SOURCE_DIR})
+                   $<TARGET_FILE:keldorain_bench_frame> ${CMAKE_SOURCE_DIR})
 
   add_test(NAME e2e_content_places
            COMMAND bash ${E2E}/content_places.sh $<TARGET_FILE:keldorain>
