@@ -15,15 +15,6 @@ if(TARGET keldorain)
   add_executable(keldorain_pixel_probe ${CMAKE_CURRENT_LIST_DIR}/pixel_probe.cpp)
   target_link_libraries(keldorain_pixel_probe PRIVATE keldorain_sdl)
 
-  # The game in fixed states, the back buffer of one frame written as a
-  # picture: the frame benchmark's harness.
-  add_executable(keldorain_scene_picture
-                 ${CMAKE_SOURCE_DIR}/bench/frame_bench.cpp
-                 ${CMAKE_SOURCE_DIR}/bench/alloc_count.cpp)
-  target_include_directories(keldorain_scene_picture PRIVATE
-                             ${CMAKE_SOURCE_DIR}/bench)
-  target_link_libraries(keldorain_scene_picture PRIVATE keldorain_sdl)
-
   pkg_check_modules(X11 REQUIRED IMPORTED_TARGET x11)
   add_executable(keldorain_close_window
                  ${CMAKE_CURRENT_LIST_DIR}/close_window.cpp)
@@ -49,21 +40,11 @@ if(TARGET keldorain)
                    $<TARGET_FILE:keldorain_pixel_probe> close)
   set_tests_properties(e2e_pixel_close_software_renderer PROPERTIES
                        ENVIRONMENT SDL_RENDER_DRIVER=software)
+  # The frame benchmark's harness (bench/) writes the game's fixed states
+  # as pictures.
   add_test(NAME e2e_same_pixels
            COMMAND bash ${E2E}/same_pixels.sh
-                   $<TARGET_FILE:keldorain_scene_picture> ${CMAKE_SOURCE_DIR})
-  add_test(NAME e2e_fullscreen
-           COMMAND bash ${E2E}/fullscreen.sh $<TARGET_FILE:keldorain>
-                   ${CMAKE_SOURCE_DIR})
-  add_test(NAME e2e_audio_lost
-           COMMAND bash ${E2E}/audio_lost.sh $<TARGET_FILE:keldorain>
-                   ${CMAKE_SOURCE_DIR})
-  add_test(NAME e2e_no_display
-           COMMAND bash ${E2E}/no_display.sh $<TARGET_FILE:keldorain>
-                   ${CMAKE_SOURCE_DIR})
-  add_test(NAME e2e_unseen_window
-           COMMAND bash ${E2E}/unseen_window.sh $<TARGET_FILE:keldorain>
-                   ${CMAKE_SOURCE_DIR})
+                   $<TARGET_FILE:keldorain_bench_frame> ${CMAKE_SOURCE_DIR})
 
   add_test(NAME e2e_content_places
            COMMAND bash ${E2E}/content_places.sh $<TARGET_FILE:keldorain>
@@ -71,7 +52,8 @@ if(TARGET keldorain)
                    ${CMAKE_INSTALL_FULL_DATADIR}/keldorain)
   set_tests_properties(e2e_content_places PROPERTIES SKIP_RETURN_CODE 77)
   # Scripts that take the game and the folder holding its content.
-  foreach(script standard_streams small_screen fifo_map)
+  foreach(script fullscreen audio_lost no_display unseen_window
+                 standard_streams small_screen fifo_map)
     add_test(NAME e2e_${script}
              COMMAND bash ${E2E}/${script}.sh $<TARGET_FILE:keldorain>
                      ${CMAKE_SOURCE_DIR})

@@ -21,6 +21,7 @@ from PIL import Image
 
 import wine_e2e
 from wine_device_reset import run_test_program
+from windows_build_check import imported_dlls
 from wine_e2e import (CLIENT_H, CLIENT_W, CONTENT, HINTS, check, end_session,
                       field_shift, find_client, hint_seen, hold,
                       prepare_prefix, screenshot, start_xvfb, top_windows,
@@ -36,13 +37,6 @@ LOOK_UPS = [
 
 # XInput's button bits.
 PAD_A, PAD_START, PAD_BACK = 0x1000, 0x0010, 0x0020
-
-
-def imported_dlls(exe):
-    dump = subprocess.run(["x86_64-w64-mingw32-objdump", "-p", exe],
-                          capture_output=True, text=True, check=True).stdout
-    return [line.split(":", 1)[1].strip().lower()
-            for line in dump.splitlines() if "DLL Name:" in line]
 
 
 def play_with_pad(game, fake_xinput, work):
@@ -123,7 +117,7 @@ def play_with_pad(game, fake_xinput, work):
 def main():
     game, test, fake_xinput, work = sys.argv[1:5]
     good = True
-    dlls = imported_dlls(game)
+    dlls = sorted(imported_dlls(game))
     static_xinput = [dll for dll in dlls if dll.startswith("xinput")]
     print("%s the game imports %s" % ("FAIL" if static_xinput or not dlls
                                       else "ok  ", ", ".join(dlls)))
