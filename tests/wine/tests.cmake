@@ -59,6 +59,14 @@ if(KELDORAIN_WINE_TEST AND WINE_PROGRAM AND MINGW_CXX AND XVFB_PROGRAM AND XDOTO
                    ${WINDOWS_BUILD_DIR}/fake_xinput/xinput1_4.dll
                    ${CMAKE_BINARY_DIR}/wine
            WORKING_DIRECTORY ${CMAKE_SOURCE_DIR})
+  add_test(NAME wine_sound_3d
+           COMMAND ${SYSTEM_PYTHON}
+                   ${CMAKE_CURRENT_LIST_DIR}/wine_sound_3d.py
+                   ${WINDOWS_BUILD_DIR}/sound_3d_test.exe
+                   ${CMAKE_BINARY_DIR}/wine
+           WORKING_DIRECTORY ${CMAKE_SOURCE_DIR})
+  set_tests_properties(wine_sound_3d PROPERTIES LABELS wine TIMEOUT 60
+                       RESOURCE_LOCK wine_prefix)
   # All share the one Wine prefix, made by whichever runs first.
   set_tests_properties(wine_device_reset PROPERTIES LABELS wine TIMEOUT 60
                        RESOURCE_LOCK wine_prefix)
