@@ -32,10 +32,11 @@ int64_t NextRefresh(const std::vector<Rate>& rates, int64_t now) {
     size_t k = 0;
     while (k + 1 < rates.size() && rates[k + 1].from <= now) ++k;
     const double period = NANOS_PER_SECOND / rates[k].hz;
-    const int64_t n =
-        static_cast<int64_t>(static_cast<double>(now - rates[k].from) / period) + 1;
+    const double since = static_cast<double>(now - rates[k].from);
+    const int64_t n = static_cast<int64_t>(since / period) + 1;
     const int64_t refresh = rates[k].from + std::llround(n * period);
-    return k + 1 < rates.size() ? std::min(refresh, rates[k + 1].from) : refresh;
+    if (k + 1 == rates.size()) return refresh;
+    return std::min(refresh, rates[k + 1].from);
 }
 
 struct Played {
@@ -98,18 +99,15 @@ TEST(FramePacer, VsyncStaysOnASixtyHertzDisplayAndGoesOnlyWhereTheRateIsWrong) {
         bool everDeadline;
         double vsyncShareLow, vsyncShareHigh;  // at the end
     } cases[] = {
-        {"34 ms of loading", sixty, 34 * MS, NO_HITCH, false, 0.999,
-         1},
-        {"45 ms of loading", sixty, 45 * MS, NO_HITCH, false, 0.999,
-         1},
-        {"60 ms of loading", sixty, 60 * MS, NO_HITCH, false, 0.999,
-         1},
-        {"one hitch of two missed refreshes", sixty, 50 * MS, 60, false, 0.999,
-         1},
+        {"34 ms of loading", sixty, 34 * MS, NO_HITCH, false, 0.999, 1},
+        {"45 ms of loading", sixty, 45 * MS, NO_HITCH, false, 0.999, 1},
+        {"60 ms of loading", sixty, 60 * MS, NO_HITCH, false, 0.999, 1},
+        {"one hitch of two missed refreshes", sixty, 50 * MS, 60, false,
+         0.999, 1},
         // Tried again now and then, for one window.
         {"a 50 Hz display", {{0, 50.0}}, 50 * MS, NO_HITCH, true, 0, 0.02},
-        {"a display back at 60 Hz after 5 s at 50", {{0, 50.0}, {5 * SECOND, 60.0}},
-         50 * MS, NO_HITCH, true, 0.999, 1},
+        {"a display back at 60 Hz after 5 s at 50",
+         {{0, 50.0}, {5 * SECOND, 60.0}}, 50 * MS, NO_HITCH, true, 0.999, 1},
     };
     for (const Case& c : cases) {
         const Played played = Play(c.display, c.loadGap, c.hitchFrame,
@@ -129,7 +127,8 @@ TEST(FramePacer, VsyncIsDroppedOnceTheRateDrifts) {
     pacer.StartVsync();
     for (int32_t i = 0; i <= FramePacer::VSYNC_CHECK_PRESENTS; ++i) {
         now += FRAME;
-        ASSERT_EQ(pacer.Presented(now), FramePacer::PACE_VSYNC) << "present " << i;
+        ASSERT_EQ(pacer.Presented(now), FramePacer::PACE_VSYNC)
+            << "present " << i;
     }
     // Presents at 62.5 Hz, as under Xvfb: within two windows vsync goes.
     for (int32_t i = 0; i < 2 * FramePacer::VSYNC_CHECK_PRESENTS &&
