@@ -34,7 +34,8 @@
 
 #include "platform/pframe.h"
 #include "platform/psystem.h"
-#include "platform/sdl/sdl_pacer.h"
+#include "platform/portable/frame_pacer.h"
+#include "platform/portable/posix_clock.h"
 
 namespace {
 
@@ -349,7 +350,7 @@ int main(int argc, char** argv) {
             0 &&
         plat::FrameSteps::IsSixtyHertz(mode.refresh_rate);
     if (sixty) {
-        pacer.StartVsync(plat::MonotonicNanos());
+        pacer.StartVsync();
     } else {
         SDL_RenderSetVSync(renderer, 0);
         pacer.StartDeadline();
@@ -383,12 +384,14 @@ int main(int argc, char** argv) {
         ++update;
         SDL_RenderPresent(renderer);
         ++gBatch;
-        if (pacer.CurrentMode() == plat::FramePacer::PACE_VSYNC) {
-            if (!pacer.VsyncStillSixty(plat::MonotonicNanos())) {
-                SDL_RenderSetVSync(renderer, 0);
-                pacer.StartDeadline();
-            }
-        } else {
+        const plat::FramePacer::Mode paced = pacer.CurrentMode();
+        const plat::FramePacer::Mode next =
+            pacer.Presented(plat::MonotonicNanos());
+        if (next != paced) {
+            SDL_RenderSetVSync(renderer,
+                               next == plat::FramePacer::PACE_VSYNC ? 1 : 0);
+        }
+        if (paced != plat::FramePacer::PACE_VSYNC) {
             plat::SleepUntil(steps.NextDue());
         }
     }

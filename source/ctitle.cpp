@@ -8,14 +8,15 @@
 
 void CTitle::Update() {
     // Playing a sound that already plays changes nothing, so this keeps the
-    // title music repeating; RETURN, once seen, keeps stopping it again.
+    // title music repeating; RETURN, once seen, keeps it stopped. Which of
+    // the two it is is decided first: a play stopped again at once would
+    // still be heard, for as long as the mixer ran between the two calls.
     plat::SoundBuffer* music = mpGameFrame->mSound.mpTitle;
-    plat::SoundPlay(music);
-    if (plat::IsKeyDown(plat::KEY_RETURN)) {
-        mbSoundStop = true;
+    if (plat::IsKeyDown(plat::KEY_RETURN)) mbSoundStop = true;
+    if (mbSoundStop) {
         plat::SoundStop(music);
-    } else if (mbSoundStop) {
-        plat::SoundStop(music);
+    } else {
+        plat::SoundPlay(music);
     }
 
     mBannerAlpha = NextBannerAlpha(mBannerAlpha);

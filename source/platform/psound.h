@@ -61,8 +61,10 @@ SoundResult SoundLock(SoundBuffer* buffer, uint32_t offset, uint32_t bytes,
 void SoundRestore(SoundBuffer* buffer);
 void SoundUnlock(SoundBuffer* buffer, void* region1, uint32_t size1,
                  void* region2, uint32_t size2);
+// The positional control, handed straight to Sound3DDisable.
 Sound3D* SoundGet3D(SoundBuffer* buffer);
-// The sound plays plain and unpositioned.
+// The sound plays plain and unpositioned; the control is let go and not
+// used again.
 void Sound3DDisable(Sound3D* control);
 
 // ---- play rules the game relies on (called at most a few times an update) --

@@ -1,19 +1,13 @@
 // The SDL backend's rules that need no window: texture sizes and texels,
-// source clipping, where texels land, what shows of a texture, and the vsync
-// decisions.
+// source clipping, where texels land and what shows of a texture.
 #include <gtest/gtest.h>
 
 #include <vector>
 
 #include "platform/pvideo.h"
-#include "platform/sdl/sdl_pacer.h"
 #include "platform/portable/texels.h"
 
 namespace {
-
-using plat::FramePacer;
-
-constexpr int64_t FRAME = plat::NANOS_PER_SECOND / plat::UPDATES_PER_SECOND;
 
 TEST(SdlTexels, SizeOfFileRoundsUpToAPowerOfTwoAndAskedSizesStand) {
     const struct {
@@ -173,23 +167,6 @@ TEST(SdlTexels, TexelsLandThroughTheTransformAndQuadsOffThePictureAreFound) {
 TEST(SdlTexels, ColourKeysReadInRgbaBytes) {
     EXPECT_EQ(plat::AbgrOf(0xFF112233u), 0xFF332211u);
     EXPECT_EQ(plat::AbgrOf(0x00FFFFFFu), 0x00FFFFFFu);
-}
-
-TEST(SdlPacer, VsyncIsDroppedOnceTheRateDrifts) {
-    FramePacer pacer;
-    int64_t now = 0;
-    pacer.StartVsync(now);
-    for (int32_t i = 0; i < FramePacer::VSYNC_CHECK_PRESENTS; ++i) {
-        now += FRAME;
-        ASSERT_TRUE(pacer.VsyncStillSixty(now)) << "present " << i;
-    }
-    // Presents at 62.5 Hz, as under Xvfb.
-    bool still = true;
-    for (int32_t i = 0; i < FramePacer::VSYNC_CHECK_PRESENTS; ++i) {
-        now += static_cast<int64_t>(plat::NANOS_PER_SECOND / 62.5);
-        still = pacer.VsyncStillSixty(now);
-    }
-    EXPECT_FALSE(still);
 }
 
 }  // namespace

@@ -32,14 +32,11 @@ foreach(target ${FUZZ_TARGETS})
   if(target STREQUAL texture)
     target_sources(${program} PRIVATE
                    ${CMAKE_SOURCE_DIR}/source/platform/sdl/sdl_texture.cpp
-                   ${CMAKE_SOURCE_DIR}/source/platform/sdl/sdl_decode_ahead.cpp
-                   ${CMAKE_SOURCE_DIR}/source/platform/portable/texels.cpp
-                   ${CMAKE_SOURCE_DIR}/source/platform/portable/posix_system.cpp)
+                   ${CMAKE_SOURCE_DIR}/source/platform/sdl/sdl_decode_ahead.cpp)
     target_include_directories(${program} PRIVATE
-                               ${CMAKE_SOURCE_DIR}/source/platform/sdl
-                               ${CMAKE_SOURCE_DIR}/source)
-    target_link_libraries(${program} PRIVATE PkgConfig::KELDORAIN_FUZZ_SDL
-                          Threads::Threads)
+                               ${CMAKE_SOURCE_DIR}/source/platform/sdl)
+    target_link_libraries(${program} PRIVATE keldorain_portable
+                          PkgConfig::KELDORAIN_FUZZ_SDL Threads::Threads)
   else()
     target_link_libraries(${program} PRIVATE keldorain_fake keldorain_logic)
   endif()

@@ -71,26 +71,60 @@ TEST_F(TitleTest, MusicPlaysUntilReturnAndComesBackWithK) {
     EXPECT_EQ(MusicOfOneUpdate({KEY_K}), "++");  // nothing to hear changes
     EXPECT_FALSE(game->mTitle.mbSoundStop);
 
-    // RETURN stops it right after each play, and keeps it stopped.
-    EXPECT_EQ(MusicOfOneUpdate({KEY_RETURN}), "+-+-");
+    // RETURN stops it, and keeps it stopped without playing it again.
+    EXPECT_EQ(MusicOfOneUpdate({KEY_RETURN}), "--");
     EXPECT_TRUE(game->mTitle.mbSoundStop);
-    EXPECT_EQ(MusicOfOneUpdate({}), "+-+-");
+    EXPECT_EQ(MusicOfOneUpdate({}), "--");
 
     // K during the fade-out: the first call still stops, the title's plays,
     // and with the fade-out ended the title stays and so does its music.
-    EXPECT_EQ(MusicOfOneUpdate({KEY_K}), "+-+");
+    EXPECT_EQ(MusicOfOneUpdate({KEY_K}), "-+");
     EXPECT_FALSE(game->mTitle.mbSoundStop);
     EXPECT_EQ(MusicOfOneUpdate({}), "++");
     EXPECT_EQ(game->mScene, SCENE_TITLE);
 
     // Stopped by RETURN, it stays silent through play.
     EnterPlay();
-    EXPECT_EQ(MusicOfOneUpdate({}), "+-");
+    EXPECT_EQ(MusicOfOneUpdate({}), "-");
 
     // K from play brings it back in the same update; with RETURN held as
     // well it stays silent.
-    EXPECT_EQ(MusicOfOneUpdate({KEY_K}), "+-+");
+    EXPECT_EQ(MusicOfOneUpdate({KEY_K}), "-+");
     EXPECT_EQ(game->mScene, SCENE_TITLE);
-    EXPECT_EQ(MusicOfOneUpdate({KEY_K, KEY_RETURN}), "+-+-");
+    EXPECT_EQ(MusicOfOneUpdate({KEY_K, KEY_RETURN}), "--");
     EXPECT_TRUE(game->mTitle.mbSoundStop);
+}
+
+TEST_F(TitleTest, NoUpdatePlaysTheMusicAndStopsItAgain) {
+    // A play stopped again in the same update is heard for as long as the
+    // mixer runs between the two calls: through every scene, with each key
+    // the music listens to, an update calls one or the other.
+    const struct {
+        std::initializer_list<int32_t> keys;
+        int updates;
+    } tour[] = {
+        {{}, 5},                 // the title
+        {{KEY_RETURN}, 1},       // into the tutorial
+        {{}, 150},               // the fade, the tutorial
+        {{KEY_K}, 1},            // back on the title
+        {{KEY_K, KEY_RETURN}, 1},
+        {{}, 5},
+        {{KEY_RETURN}, 1},
+        {{}, 30},                // K during the fade-out: into play with
+        {{KEY_K}, 1},            // the music on
+        {{}, 100},
+        {{KEY_RETURN}, 1},       // in play
+        {{}, 10},
+        {{plat::KEY_SPACE}, 1},  // the stage select
+        {{KEY_RETURN}, 1},
+        {{}, 150},
+    };
+    int update = 0;
+    for (const auto& leg : tour) {
+        for (int i = 0; i < leg.updates; ++i, ++update) {
+            const std::string calls = MusicOfOneUpdate(leg.keys);
+            ASSERT_EQ(calls.find("+-"), std::string::npos)
+                << "update " << update << ": " << calls;
+        }
+    }
 }

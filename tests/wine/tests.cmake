@@ -45,12 +45,17 @@ if(KELDORAIN_WINE_TEST AND WINE_PROGRAM AND MINGW_CXX AND XVFB_PROGRAM AND XDOTO
   set_tests_properties(wine_full_screen PROPERTIES LABELS wine TIMEOUT 120
                        RESOURCE_LOCK wine_prefix)
 
-  add_test(NAME wine_device_reset
-           COMMAND ${SYSTEM_PYTHON}
-                   ${CMAKE_CURRENT_LIST_DIR}/wine_device_reset.py
-                   ${WINDOWS_BUILD_DIR}/device_reset_test.exe
-                   ${CMAKE_BINARY_DIR}/wine
-           WORKING_DIRECTORY ${CMAKE_SOURCE_DIR})
+  # Test programs on the backend, each run by a script of the same name.
+  foreach(name device_reset sound_3d)
+    add_test(NAME wine_${name}
+             COMMAND ${SYSTEM_PYTHON}
+                     ${CMAKE_CURRENT_LIST_DIR}/wine_${name}.py
+                     ${WINDOWS_BUILD_DIR}/${name}_test.exe
+                     ${CMAKE_BINARY_DIR}/wine
+             WORKING_DIRECTORY ${CMAKE_SOURCE_DIR})
+    set_tests_properties(wine_${name} PROPERTIES LABELS wine TIMEOUT 60
+                         RESOURCE_LOCK wine_prefix)
+  endforeach()
   add_test(NAME wine_gamepad
            COMMAND ${SYSTEM_PYTHON}
                    ${CMAKE_CURRENT_LIST_DIR}/wine_gamepad.py
@@ -60,8 +65,6 @@ if(KELDORAIN_WINE_TEST AND WINE_PROGRAM AND MINGW_CXX AND XVFB_PROGRAM AND XDOTO
                    ${CMAKE_BINARY_DIR}/wine
            WORKING_DIRECTORY ${CMAKE_SOURCE_DIR})
   # All share the one Wine prefix, made by whichever runs first.
-  set_tests_properties(wine_device_reset PROPERTIES LABELS wine TIMEOUT 60
-                       RESOURCE_LOCK wine_prefix)
   set_tests_properties(wine_gamepad PROPERTIES LABELS wine TIMEOUT 180
                        RESOURCE_LOCK wine_prefix)
 

@@ -7,9 +7,11 @@ tutorial, walks right and measures how far the field slid, quits with ESC,
 and checks the map trace on standard output and the sound on a PulseAudio
 pipe sink. The title music is made stereo for the run: positional buffers
 take only mono, so it is heard only if the game falls back to a plain one.
+Standing in the tutorial, no piece of it may be heard.
 
 usage: wine_e2e.py EXE WORK_DIR   (run from the repository root)
 """
+import array
 import os
 import re
 import shutil
@@ -26,6 +28,7 @@ CONTENT = "GameResource v1.2"
 CLIENT_W, CLIENT_H = 1280, 720
 WINDOW_X, WINDOW_Y = 50, 50
 PLAYER_SPEED = 5.0          # pixels per update
+FRAME_BYTES = 4             # the sound server's frames: 16-bit stereo
 UPDATES_PER_SECOND = 60.0
 TUTORIAL_MAP = CONTENT + "/Map/チュートリアルステージ.txt"
 # Screen top-left corners of the tutorial's four key hints, with their files.
@@ -224,6 +227,9 @@ class PipeSink:
         self.socket = os.path.join(run_dir, "native")
         self.loud_bytes = 0
         self.last_loud = time.monotonic()
+        self.read_bytes = 0
+        self.capture = None         # what record() is taking, while it runs
+        self.capture_start = None   # where it starts in the stream
         self.server = subprocess.Popen(
             ["pulseaudio", "-n", "--daemonize=no", "--exit-idle-time=-1",
              "--disable-shm=yes",
@@ -245,10 +251,25 @@ class PipeSink:
                 block = pipe.read(4096)
                 if not block:
                     return
+                if self.capture is not None:
+                    if self.capture_start is None:
+                        self.capture_start = self.read_bytes
+                    self.capture += block
+                self.read_bytes += len(block)
                 loud = len(block) - block.count(0) - block.count(255)
                 if loud:
                     self.loud_bytes += loud
                     self.last_loud = time.monotonic()
+
+    def record(self, seconds):
+        """The next `seconds` of output, in whole stereo frames."""
+        self.capture_start = None
+        self.capture = bytearray()
+        time.sleep(seconds)
+        taken, self.capture = self.capture, None
+        skip = (-(self.capture_start or 0)) % FRAME_BYTES
+        taken = taken[skip:]
+        return bytes(taken[:len(taken) - len(taken) % FRAME_BYTES])
 
     def quiet_for(self, seconds):
         return time.monotonic() - self.last_loud > seconds
@@ -256,6 +277,37 @@ class PipeSink:
     def stop(self):
         self.server.terminate()
         self.server.wait(10)
+
+
+def sounding_runs(recorded):
+    """(first frame, frame count) of each stretch of frames that sound."""
+    samples = array.array("h", recorded)
+    runs, start = [], None
+    for frame in range(len(samples) // 2):
+        loud = (abs(samples[2 * frame]) > 1 or
+                abs(samples[2 * frame + 1]) > 1)
+        if loud and start is None:
+            start = frame
+        elif not loud and start is not None:
+            runs.append((start, frame - start))
+            start = None
+    if start is not None:
+        runs.append((start, len(samples) // 2 - start))
+    return runs
+
+
+def title_pieces(recorded, title):
+    """How many of the stretches that sound are pieces of the title music
+    (its samples, unmixed), and how many stretches there are."""
+    runs = sounding_runs(recorded)
+    probe = 32  # frames out of each stretch's middle
+    found = 0
+    for start, frames in runs:
+        middle = start + max(0, frames - probe) // 2
+        piece = recorded[middle * FRAME_BYTES:
+                         (middle + min(frames, probe)) * FRAME_BYTES]
+        found += title.find(piece) >= 0
+    return found, len(runs)
 
 
 def content_with_stereo_title(play_dir):
@@ -274,6 +326,7 @@ def content_with_stereo_title(play_dir):
         out.setsampwidth(width)
         out.setframerate(rate)
         out.writeframes(bytes(stereo))
+    return bytes(stereo)
 
 
 # ---- Wine -------------------------------------------------------------------
@@ -319,7 +372,7 @@ def run(exe, work):
         sink = PipeSink(run_dir, env)
         check(sink.ready, "the sound server is up")
         play_dir = os.path.join(run_dir, "play")
-        content_with_stereo_title(play_dir)
+        title_music = content_with_stereo_title(play_dir)
 
         stdout_path = os.path.join(work, "stdout.txt")
         with open(stdout_path, "wb") as stdout:
@@ -385,6 +438,14 @@ def run(exe, work):
         check(settled, "the tutorial shows its four key hints")
 
         quiet = wait_for(lambda: sink.quiet_for(0.3), 5)
+        # Held stopped since RETURN, the title music must not leak out in
+        # pieces, as it did when every update played it and stopped it again.
+        standing = sink.record(10)
+        pieces, runs = title_pieces(standing, title_music)
+        check(len(standing) > 0 and pieces == 0,
+              "10 s standing in the tutorial hold no piece of the title music "
+              "(%d of %d sounds in %.1f s)"
+              % (pieces, runs, len(standing) / FRAME_BYTES / 44100.0))
         before_walk = sink.loud_bytes
         held = hold(env, "Right", 0.8)
         time.sleep(0.3)

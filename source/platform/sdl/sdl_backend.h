@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "platform/pmatrix.h"
+#include "platform/portable/frame_pacer.h"
 #include "platform/portable/texels.h"
 #include "platform/pvideo.h"
-#include "sdl_pacer.h"
 
 namespace plat {
 

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/portable/posix_clock.h"
 #include "platform/psystem.h"
 #include "platform/pvideo.h"
 #include "sdl_backend.h"
@@ -45,7 +46,7 @@ double ReportedRefreshRate(SDL_Window* window) {
 }
 
 // Vsync stays on only on a display that says it refreshes at 60 Hz; the
-// pacer drops it if the presents then do not come at that rate.
+// pacer turns it off while the presents do not come at that rate.
 void ChoosePacing(Device& device, bool vsync) {
     SDL_Renderer* renderer = device.renderer->Get();
     const double rate = vsync ? ReportedRefreshRate(device.window) : 0.0;
@@ -53,7 +54,7 @@ void ChoosePacing(Device& device, bool vsync) {
     const bool sixty = std::strcmp(ForcedPacing(), "deadline") != 0 &&
                        FrameSteps::IsSixtyHertz(rate);
     if (vsync && (sixty || device.vsyncForced)) {
-        device.pacer.StartVsync(MonotonicNanos());
+        device.pacer.StartVsync();
     } else {
         if (vsync) SDL_RenderSetVSync(renderer, 0);
         device.pacer.StartDeadline();
@@ -162,11 +163,15 @@ void DevicePresent(Device* device) {
     ++device->batch;  // the present sent every queued draw
     DropPicturesDecodedAhead();
     FramePacer& pacer = device->pacer;
-    if (pacer.CurrentMode() != FramePacer::PACE_VSYNC) return;
-    device->presentWaited = true;
-    if (!pacer.VsyncStillSixty(MonotonicNanos()) && !device->vsyncForced) {
-        SDL_RenderSetVSync(renderer, 0);
-        pacer.StartDeadline();
+    const FramePacer::Mode paced = pacer.CurrentMode();
+    device->presentWaited = paced == FramePacer::PACE_VSYNC;
+    if (device->vsyncForced) return;
+    const FramePacer::Mode next = pacer.Presented(MonotonicNanos());
+    if (next == paced) return;
+    SDL_RenderSetVSync(renderer, next == FramePacer::PACE_VSYNC ? 1 : 0);
+    if (TraceSeconds() > 0) {
+        std::fprintf(stderr, "pacing: %s\n",
+                     next == FramePacer::PACE_VSYNC ? "vsync" : "deadline");
     }
 }
 
@@ -175,9 +180,6 @@ void DeviceWaitUntil(Device* device, int64_t deadline) {
     if (device->presentWaited) {
         device->presentWaited = false;
         return;
-    }
-    if (device->pacer.CurrentMode() == FramePacer::PACE_VSYNC) {
-        device->pacer.RestartVsyncCheck(MonotonicNanos());
     }
     SleepUntil(deadline);
 }

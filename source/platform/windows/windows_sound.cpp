@@ -143,8 +143,10 @@ Sound3D* SoundGet3D(SoundBuffer* buffer) {
 }
 
 void Sound3DDisable(Sound3D* control) {
-    if (control != nullptr) As3D(control)->SetMode(DS3DMODE_DISABLE,
-                                                   DS3D_IMMEDIATE);
+    if (control == nullptr) return;
+    // Switched off, the control has nothing more to do: its interface goes.
+    As3D(control)->SetMode(DS3DMODE_DISABLE, DS3D_IMMEDIATE);
+    As3D(control)->Release();
 }
 
 void SoundPlay(SoundBuffer* buffer) {

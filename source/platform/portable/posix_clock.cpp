@@ -1,8 +1,11 @@
-#include "sdl_pacer.h"
+// The clocks of the POSIX backends, and their sleep. A file of its own: the
+// browser keeps its own clock and links the other POSIX calls.
+#include "posix_clock.h"
 
 #include <cerrno>
 #include <ctime>
 
+#include "platform/pframe.h"
 #include "platform/psystem.h"
 
 namespace plat {
@@ -25,25 +28,6 @@ void SleepUntil(int64_t deadline) {
     while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &when, nullptr) ==
            EINTR) {
     }
-}
-
-void FramePacer::StartVsync(int64_t now) {
-    mMode = PACE_VSYNC;
-    RestartVsyncCheck(now);
-}
-
-void FramePacer::RestartVsyncCheck(int64_t now) {
-    mWindowStart = now;
-    mWindowPresents = 0;
-}
-
-bool FramePacer::VsyncStillSixty(int64_t now) {
-    if (++mWindowPresents < VSYNC_CHECK_PRESENTS) return true;
-    const double seconds =
-        static_cast<double>(now - mWindowStart) / NANOS_PER_SECOND;
-    const bool sixty = seconds > 0 && FrameSteps::IsSixtyHertz(mWindowPresents / seconds);
-    RestartVsyncCheck(now);
-    return sixty;
 }
 
 }  // namespace plat
