@@ -9,7 +9,9 @@
 //   - an axis-aligned, unscaled draw at whole pixels is a copy with nearest
 //     sampling, which gives what linear filtering gives there;
 //   - such a copy of texels that are all opaque, at full alpha, is not
-//     blended.
+//     blended;
+//   - a frame whose first draw is such a copy over the whole window is not
+//     cleared first: nothing of the clear would show.
 // Then it shows the frames one after another, again from the first when
 // they run out, and measures the process's CPU time (every thread: the
 // renderer's own threads too) and the main thread's.
@@ -127,6 +129,7 @@ struct Op {
     SDL_Rect source;   // copy
     SDL_Rect target;   // copy
     SDL_Vertex corners[4];  // geometry
+    bool coversWindow;  // an unblended copy onto every pixel
 };
 
 struct Draw {
@@ -181,6 +184,10 @@ bool Plan(const Draw& d, Picture& picture, Op* op) {
         op->target = {int(x0) + seen.left, int(y0) + seen.top, op->source.w,
                       op->source.h};
         const SDL_Rect window = {0, 0, WIDTH, HEIGHT};
+        op->coversWindow = op->blend == SDL_BLENDMODE_NONE &&
+                           op->target.x <= 0 && op->target.y <= 0 &&
+                           op->target.x + op->target.w >= WIDTH &&
+                           op->target.y + op->target.h >= HEIGHT;
         return SDL_HasIntersection(&op->target, &window) == SDL_TRUE;
     }
     // Filtering reaches half a texel beyond the visible ones.
@@ -372,9 +379,11 @@ int main(int argc, char** argv) {
         }
         if (now >= end) break;
         steps.Advance(now);
-        SDL_SetRenderDrawColor(renderer, 0, 0, 0, SDL_ALPHA_OPAQUE);
-        SDL_RenderClear(renderer);
         const std::vector<Op>& ops = script.frames[update % script.frames.size()];
+        if (ops.empty() || !ops.front().coversWindow) {
+            SDL_SetRenderDrawColor(renderer, 0, 0, 0, SDL_ALPHA_OPAQUE);
+            SDL_RenderClear(renderer);
+        }
         for (const Op& op : ops) Show(renderer, op);
         if (timing) {
             ++frames;
