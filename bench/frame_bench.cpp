@@ -230,7 +230,6 @@ void SizeWindowAsAsked(plat::Device* device) {
 int RunScene(CGameFrame& frame, const bench::Scene& scene, double seconds,
              long pictureFrame, const char* picturePath) {
     frame.LoadTextures();
-    SizeWindowAsAsked(frame.mpDevice);
     bench::Enter(frame, scene);
     const int64_t start = plat::MonotonicNanos();
     const int64_t timed = start + plat::NANOS_PER_SECOND;
@@ -289,6 +288,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "no device\n");
         return 1;
     }
+    SizeWindowAsAsked(frame->mpDevice);
     if (sceneMode) {
         return RunScene(*frame, *scene, std::atof(argv[3]),
                         argc == 6 ? std::atol(argv[4]) : -1,
