@@ -15,6 +15,8 @@
 //
 // Prints key=value lines. Needs KELDORAIN_BENCH=1 (the start-up question is
 // answered No) and the content folder in the working directory.
+// KELDORAIN_BENCH_WINDOW=<width>x<height> sizes the window so, for a
+// picture scaled and letterboxed as on a full screen.
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -166,7 +168,8 @@ const char* PacingName(const plat::Device& device) {
                : "deadline";
 }
 
-// The back buffer as it is now, before the present.
+// The whole back buffer as it is now, before the present, letterbox bars
+// and all.
 bool WritePicture(plat::Device* device, const char* path) {
     SDL_Renderer* renderer = device->renderer->Get();
     int width = 0, height = 0;
@@ -174,17 +177,27 @@ bool WritePicture(plat::Device* device, const char* path) {
     SDL_Surface* picture = SDL_CreateRGBSurfaceWithFormat(
         0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
     if (picture == nullptr) return false;
+    SDL_RenderSetLogicalSize(renderer, 0, 0);
     const bool written =
         SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_ARGB8888,
                              picture->pixels, picture->pitch) == 0 &&
         IMG_SavePNG(picture, path) == 0;
+    SDL_RenderSetLogicalSize(renderer, device->width, device->height);
     SDL_FreeSurface(picture);
     return written;
 }
 
 // One frame of the compared scene, as RunFrame makes it, with the picture
-// taken between the draw and the present when asked.
+// taken between the draw and the present when asked. What a back buffer
+// holds before a frame is not defined: the pictured frame starts on one
+// filled with a colour the game never shows, so any pixel the frame leaves
+// undrawn shows in the picture.
 void SceneFrame(CGameFrame& frame, const char* picture) {
+    if (picture != nullptr) {
+        SDL_Renderer* renderer = frame.mpDevice->renderer->Get();
+        SDL_SetRenderDrawColor(renderer, 255, 0, 255, 255);
+        SDL_RenderClear(renderer);
+    }
     plat::DeviceClear(frame.mpDevice, COLOUR_OPAQUE_BLACK);
     frame.Update();
     plat::DeviceBeginScene(frame.mpDevice);
@@ -194,6 +207,24 @@ void SceneFrame(CGameFrame& frame, const char* picture) {
         std::fprintf(stderr, "cannot write %s\n", picture);
     }
     plat::DevicePresent(frame.mpDevice);
+}
+
+// KELDORAIN_BENCH_WINDOW's size, once the renderer draws at it.
+void SizeWindowAsAsked(plat::Device* device) {
+    const char* asked = std::getenv("KELDORAIN_BENCH_WINDOW");
+    int width = 0, height = 0;
+    if (asked == nullptr || std::sscanf(asked, "%dx%d", &width, &height) != 2) {
+        return;
+    }
+    SDL_SetWindowSize(device->window, width, height);
+    const int64_t giveUp = plat::MonotonicNanos() + 5 * plat::NANOS_PER_SECOND;
+    int now = 0, nowHeight = 0;
+    while (plat::MonotonicNanos() < giveUp && HandleMessages()) {
+        SDL_GetRendererOutputSize(device->renderer->Get(), &now, &nowHeight);
+        if (now == width && nowHeight == height) return;
+        SDL_Delay(10);
+    }
+    std::fprintf(stderr, "the window stayed %dx%d\n", now, nowHeight);
 }
 
 int RunScene(CGameFrame& frame, const bench::Scene& scene, double seconds,
@@ -257,6 +288,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "no device\n");
         return 1;
     }
+    SizeWindowAsAsked(frame->mpDevice);
     if (sceneMode) {
         return RunScene(*frame, *scene, std::atof(argv[3]),
                         argc == 6 ? std::atol(argv[4]) : -1,

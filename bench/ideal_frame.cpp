@@ -9,7 +9,9 @@
 //   - an axis-aligned, unscaled draw at whole pixels is a copy with nearest
 //     sampling, which gives what linear filtering gives there;
 //   - such a copy of texels that are all opaque, at full alpha, is not
-//     blended.
+//     blended;
+//   - a frame whose first draw is such a copy over the whole window is not
+//     cleared first: nothing of the clear would show.
 // Then it shows the frames one after another, again from the first when
 // they run out, and measures the process's CPU time (every thread: the
 // renderer's own threads too) and the main thread's.
@@ -17,7 +19,8 @@
 //   keldorain_bench_ideal <recorded frames, or - for none> <seconds>
 //
 // With "-" it only clears and presents: an empty window with the game's
-// pacing. Prints key=value lines.
+// pacing. Prints key=value lines. KELDORAIN_BENCH_WINDOW=<width>x<height>
+// opens the window at that size, the picture scaled and letterboxed.
 #include <SDL.h>
 #include <SDL_image.h>
 
@@ -128,6 +131,7 @@ struct Op {
     SDL_Rect source;   // copy
     SDL_Rect target;   // copy
     SDL_Vertex corners[4];  // geometry
+    bool coversWindow;  // an unblended copy onto every pixel
 };
 
 struct Draw {
@@ -137,6 +141,10 @@ struct Draw {
     uint32_t argb;
     float m00, m01, m10, m11, m30, m31;
 };
+
+// The window shows the picture scaled (KELDORAIN_BENCH_WINDOW): no texel
+// covers one pixel exactly.
+bool gScaled = false;
 
 // The least the renderer must do for the draw; false when it can be left.
 bool Plan(const Draw& d, Picture& picture, Op* op) {
@@ -168,8 +176,9 @@ bool Plan(const Draw& d, Picture& picture, Op* op) {
     };
     float x0, y0;
     place(0, 0, &x0, &y0);
-    const bool exact = d.m00 == 1 && d.m11 == 1 && d.m01 == 0 && d.m10 == 0 &&
-                       x0 == std::floor(x0) && y0 == std::floor(y0);
+    const bool straight = d.m00 == 1 && d.m11 == 1 && d.m01 == 0 && d.m10 == 0;
+    const bool exact = !gScaled && straight && x0 == std::floor(x0) &&
+                       y0 == std::floor(y0);
     op->picture = &picture;
     op->argb = d.argb;
     if (exact) {
@@ -182,6 +191,10 @@ bool Plan(const Draw& d, Picture& picture, Op* op) {
         op->target = {int(x0) + seen.left, int(y0) + seen.top, op->source.w,
                       op->source.h};
         const SDL_Rect window = {0, 0, WIDTH, HEIGHT};
+        op->coversWindow = op->blend == SDL_BLENDMODE_NONE &&
+                           op->target.x <= 0 && op->target.y <= 0 &&
+                           op->target.x + op->target.w >= WIDTH &&
+                           op->target.y + op->target.h >= HEIGHT;
         return SDL_HasIntersection(&op->target, &window) == SDL_TRUE;
     }
     // Filtering reaches half a texel beyond the visible ones.
@@ -191,7 +204,15 @@ bool Plan(const Draw& d, Picture& picture, Op* op) {
                         std::min(seen.bottom + 1, span.bottom)};
     op->copy = false;
     op->scale = SDL_ScaleModeLinear;
-    op->blend = SDL_BLENDMODE_BLEND;
+    // Filtering the quad's edge pixels reads one texel beyond it, the
+    // picture's edge repeating its last texels: where all those are opaque,
+    // blending changes nothing.
+    bool footprintOpaque = false;
+    Visible(s, {std::max(reach.left - 1, 0), std::max(reach.top - 1, 0),
+                std::min(reach.right + 1, s->w), std::min(reach.bottom + 1, s->h)},
+            &footprintOpaque);
+    op->blend = footprintOpaque && (d.argb >> 24) == 255 ? SDL_BLENDMODE_NONE
+                                                         : SDL_BLENDMODE_BLEND;
     const SDL_Color colour = {Uint8(d.argb >> 16), Uint8(d.argb >> 8),
                               Uint8(d.argb), Uint8(d.argb >> 24)};
     const int us[] = {reach.left, reach.right, reach.left, reach.right};
@@ -208,6 +229,9 @@ bool Plan(const Draw& d, Picture& picture, Op* op) {
             SDL_FPoint{x, y}, colour,
             SDL_FPoint{float(us[i]) / float(s->w), float(vs[i]) / float(s->h)}};
     }
+    op->coversWindow = op->blend == SDL_BLENDMODE_NONE && straight &&
+                       left <= 0 && top <= 0 && right >= WIDTH &&
+                       bottom >= HEIGHT;
     return right > 0 && bottom > 0 && left < WIDTH && top < HEIGHT;
 }
 
@@ -322,9 +346,13 @@ int main(int argc, char** argv) {
     }
     const double seconds = std::atof(argv[2]);
     if (SDL_Init(SDL_INIT_VIDEO) != 0) return 1;
+    int windowWidth = WIDTH, windowHeight = HEIGHT;
+    if (const char* asked = std::getenv("KELDORAIN_BENCH_WINDOW")) {
+        std::sscanf(asked, "%dx%d", &windowWidth, &windowHeight);
+    }
     SDL_Window* window = SDL_CreateWindow(
-        "ideal", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, WIDTH,
-        HEIGHT, SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_SHOWN);
+        "ideal", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
+        windowWidth, windowHeight, SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_SHOWN);
     if (window == nullptr) return 1;
     SDL_SetHint(SDL_HINT_RENDER_BATCHING, "1");
     SDL_Renderer* renderer = SDL_CreateRenderer(
@@ -333,6 +361,12 @@ int main(int argc, char** argv) {
     SDL_RenderSetLogicalSize(renderer, WIDTH, HEIGHT);
 
     Script script;
+    // Only windows of the picture's own shape, so no bars need clearing.
+    gScaled = windowWidth != WIDTH || windowHeight != HEIGHT;
+    if (gScaled && windowWidth * HEIGHT != windowHeight * WIDTH) {
+        std::fprintf(stderr, "KELDORAIN_BENCH_WINDOW must be 16:9\n");
+        return 2;
+    }
     if (std::strcmp(argv[1], "-") != 0 &&
         !ReadScript(argv[1], renderer, &script)) {
         std::fprintf(stderr, "cannot read %s\n", argv[1]);
@@ -373,9 +407,11 @@ int main(int argc, char** argv) {
         }
         if (now >= end) break;
         steps.Advance(now);
-        SDL_SetRenderDrawColor(renderer, 0, 0, 0, SDL_ALPHA_OPAQUE);
-        SDL_RenderClear(renderer);
         const std::vector<Op>& ops = script.frames[update % script.frames.size()];
+        if (ops.empty() || !ops.front().coversWindow) {
+            SDL_SetRenderDrawColor(renderer, 0, 0, 0, SDL_ALPHA_OPAQUE);
+            SDL_RenderClear(renderer);
+        }
         for (const Op& op : ops) Show(renderer, op);
         if (timing) {
             ++frames;

@@ -103,6 +103,32 @@ def scene_rows(out):
     return rows, statistics.median(empty), len(rounds), loads
 
 
+def weak_rows(out):
+    """On a few CPUs, per window size: the play run's updates and presents
+    a second with its intervals, then each scene's presents a second, the
+    game's and the cheapest program's."""
+    with open(os.path.join(out, "weak.txt")) as f:
+        seconds, cpus = f.read().split()
+    with open(os.path.join(out, "scenes.txt")) as f:
+        scenes = f.read().split()
+    rows = []
+    for size in ("1280x720", "1920x1080"):
+        run = key_values(os.path.join(out, f"weak-{size}.out"))
+        ms = numbers(os.path.join(out, f"weak-{size}.intervals"))
+        rate, _, p50, p99 = pacing(run, ms)
+        presents = float(run["play_frames"]) / float(run["play_seconds"])
+        per_scene = []
+        for scene in scenes:
+            game = key_values(os.path.join(out, f"weak-{size}-{scene}.game"))
+            ideal = key_values(os.path.join(out, f"weak-{size}-{scene}.ideal"))
+            per_scene.append((scene.replace("_", " "),
+                              float(game["frames"]) / float(seconds),
+                              float(ideal["frames"]) / float(seconds)))
+        rows.append((size, float(run["play_seconds"]), rate, presents, p50,
+                     p99, per_scene))
+    return cpus, seconds, rows
+
+
 def verdict(ok):
     return "met" if ok else "NOT met"
 
@@ -182,6 +208,18 @@ def main():
         f"{unseen_cpu:.1f} % of one core, "
         f"{unseen['unseen_updates_per_second']} updates/s unseen | "
         f"a few % unseen: {verdict(unseen_cpu <= 5)} |")
+    cpus, weak_seconds, weak = weak_rows(out)
+    for size, played, rate, presents, p50, p99, per_scene in weak:
+        worst = min(game for _, game, _ in per_scene)
+        add(f"| 10 | CPUs {cpus} only, {size} window: stage 6 walking, "
+            f"{played:.0f} s | {rate:.3f} updates/s, {presents:.1f} "
+            f"presents/s, intervals p50 {p50:.2f}, p99 {p99:.2f} ms | 60.000 "
+            f"updates/s: {verdict(abs(rate - 60.0) <= 0.06)} |")
+        scenes_text = "; ".join(f"{scene} {game:.1f} / {ideal:.1f}"
+                                for scene, game, ideal in per_scene)
+        add(f"| 10 | CPUs {cpus} only, {size} window: presents/s, game / "
+            f"cheapest program, {weak_seconds} s a scene | {scenes_text} | "
+            f"60 in every scene: {verdict(worst >= 59.0)} |")
     web_game = statistics.median(float(game) for game, _ in web_loads)
     web_blank = statistics.median(float(blank) for _, blank in web_loads)
     add(f"| 9 | browser game: page load to the first title frame, headless "

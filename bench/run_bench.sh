@@ -13,6 +13,7 @@ PLAY_SECONDS=${BENCH_PLAY_SECONDS:-60}
 STARTS=${BENCH_STARTS:-9}
 SCENE_SECONDS=${BENCH_SCENE_SECONDS:-4}
 SCENE_ROUNDS=${BENCH_SCENE_ROUNDS:-3}
+WEAK_CPUS=${BENCH_WEAK_CPUS:-0,1}
 source "$ROOT/tests/e2e/e2e_lib.sh"
 rm -rf "$OUT" && mkdir -p "$OUT"
 cd "$ROOT"  # the content folder and the maps are found from here
@@ -79,6 +80,28 @@ for round in $(seq "$SCENE_ROUNDS"); do
         >"$OUT/empty-$round.ideal" 2>>"$OUT/scenes.err" || e2e_fail "empty"
     cut -d' ' -f1-3 /proc/loadavg >"$OUT/load-$round.txt"
 done
+
+echo "== a weak machine: CPUs $WEAK_CPUS only, windowed and at 1920 x 1080"
+# The picture scaled to a 1920 x 1080 window costs what full screen on such
+# a display costs: the same pixels, scaled the same way.
+e2e_start_xvfb 1920x1080x24
+for size in 1280x720 1920x1080; do
+    env KELDORAIN_BENCH=1 SDL_AUDIODRIVER=dummy KELDORAIN_BENCH_WINDOW=$size \
+        taskset -c "$WEAK_CPUS" "$BUILD/bench/keldorain_bench_frame" 1 \
+        "$PLAY_SECONDS" "$OUT/weak-$size.intervals" >"$OUT/weak-$size.out" \
+        2>>"$OUT/weak.err" || e2e_fail "weak play at $size"
+    for scene in $SCENES; do
+        env KELDORAIN_BENCH=1 SDL_AUDIODRIVER=dummy KELDORAIN_BENCH_WINDOW=$size \
+            taskset -c "$WEAK_CPUS" "$BUILD/bench/keldorain_bench_frame" scene \
+            "$scene" "$SCENE_SECONDS" 2>>"$OUT/weak.err" | grep = \
+            >"$OUT/weak-$size-$scene.game" || e2e_fail "weak game in $scene"
+        env KELDORAIN_BENCH_WINDOW=$size taskset -c "$WEAK_CPUS" \
+            "$BUILD/bench/keldorain_bench_ideal" "$OUT/$scene.draws" \
+            "$SCENE_SECONDS" >"$OUT/weak-$size-$scene.ideal" \
+            2>>"$OUT/weak.err" || e2e_fail "weak ideal $scene"
+    done
+done
+echo "$SCENE_SECONDS $WEAK_CPUS" >"$OUT/weak.txt"
 
 echo "== start-up, $STARTS starts each"
 e2e_start_xvfb 1920x1080x24

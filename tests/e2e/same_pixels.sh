@@ -3,29 +3,39 @@
 # covers one pixel, no blending for opaque texels, quads cut to what shows)
 # give the very pixels of drawing every sprite whole, filtered and blended
 # (KELDORAIN_SPRITES=plain): the back buffer of a fixed frame of each scene,
-# taken both ways, compared exactly.
+# taken both ways, compared exactly: in the 1280 x 720 window, and in one
+# of 1920 x 1200, where the picture is scaled by 1.5 between bars as on a
+# full screen. Scaled, quads cut to what shows interpolate their edge
+# texels a hair differently from whole ones: there a pixel may differ by
+# 1 % (two levels of 255), no more.
 # Usage: same_pixels.sh <scene picture program> <repository root>
 source "$(dirname "$0")/e2e_lib.sh"
 program=$(realpath "$1")
 cd "$2" || exit 1  # the content folder and the maps are found from here
 
-e2e_start_xvfb
+e2e_start_xvfb 1920x1200x24
 # Walking frames late enough for footprints and a turned player.
-for shot in tutorial_standing:5 tutorial_walking:100 stage_6_walking:100 \
-    title:5 result:5 stage_select:5; do
+for window in 1280x720 1920x1200; do
+  for shot in tutorial_standing:5 tutorial_walking:100 stage_6_walking:100 \
+      title:5 result:5 stage_select:5; do
     scene=${shot%:*} frame=${shot#*:}
     for way in cheap plain; do
         sprites=$([ "$way" = plain ] && echo plain)
         env KELDORAIN_BENCH=1 SDL_AUDIODRIVER=dummy KELDORAIN_SPRITES=$sprites \
-            "$program" scene "$scene" 0 "$frame" "$E2E_WORK/$scene-$way.png" \
+            KELDORAIN_BENCH_WINDOW=$window "$program" scene "$scene" 0 \
+            "$frame" "$E2E_WORK/$window-$scene-$way.png" \
             >/dev/null 2>>"$E2E_WORK/program.err"
     done
-    if [ -s "$E2E_WORK/$scene-cheap.png" ] && [ -s "$E2E_WORK/$scene-plain.png" ]; then
-        check "$scene, frame $frame: the same pixels both ways" \
-            at_most "$(differing_pixels "$E2E_WORK/$scene-cheap.png" \
-                "$E2E_WORK/$scene-plain.png" 0)" 0
+    cheap=$E2E_WORK/$window-$scene-cheap.png plain=$E2E_WORK/$window-$scene-plain.png
+    fuzz=$([ "$window" = 1280x720 ] && echo 0 || echo 1%)
+    if [ -s "$cheap" ] && [ -s "$plain" ]; then
+        check "$window, $scene, frame $frame: the same pixels both ways" \
+            at_most "$(differing_pixels "$cheap" "$plain" "$fuzz")" 0
+        check "$window, $scene: the picture is the whole window" \
+            test "$(/usr/bin/identify -format %wx%h "$cheap")" = "$window"
     else
-        e2e_fail "$scene, frame $frame: both pictures taken"
+        e2e_fail "$window, $scene, frame $frame: both pictures taken"
     fi
+  done
 done
 e2e_finish

@@ -60,11 +60,20 @@ struct Device {
     // This frame's present waited for the display: no sleep after it.
     bool presentWaited = false;
     bool presented = false;  // the first present is behind us
+    // The frame's clear waits for its first draw (SettleClear).
+    bool clearPending = false;
+    uint32_t clearColour = 0;
     // Counts the times SDL's queue of draws was sent to the driver, so that
     // a texture's scale mode, which SDL applies at once, changes only when
     // none of its draws waits in the queue.
     int64_t batch = 0;
 };
+
+// Called before a frame's first draw and at the end of its scene: makes
+// the clear DeviceClear asked for. A first draw that writes every pixel of
+// the picture opaque and unblended leaves nothing of the clear to show, so
+// then only the letterbox bars round the picture are cleared.
+void SettleClear(Device& device, bool firstDrawCoversPicture);
 
 // Only the image itself is stored; the transparent rest of the
 // power-of-two texture exists in its size alone.
@@ -86,6 +95,9 @@ struct Texture {
     struct Look {
         TexelSpan span, showing;
         bool opaque;  // everything that shows is opaque
+        // Every texel that filtering the drawn quad reads is opaque, so a
+        // scaled draw needs no blending either.
+        bool filteredOpaque;
     };
     AlphaMap alpha;
     std::vector<Look> looks;

@@ -145,18 +145,62 @@ void ReleaseGraphics(Graphics*) {}
 
 void DeviceClear(Device* device, uint32_t argb) {
     if (device == nullptr) return;
-    SDL_Renderer* renderer = device->renderer->Get();
+    device->clearPending = true;
+    device->clearColour = argb;
+}
+
+void SettleClear(Device& device, bool firstDrawCoversPicture) {
+    if (!device.clearPending) return;
+    device.clearPending = false;
+    SDL_Renderer* renderer = device.renderer->Get();
+    const uint32_t argb = device.clearColour;
     SDL_SetRenderDrawColor(renderer, (argb >> 16) & 0xFF, (argb >> 8) & 0xFF,
                            argb & 0xFF, argb >> 24);
-    SDL_RenderClear(renderer);
+    if (!firstDrawCoversPicture) {
+        SDL_RenderClear(renderer);
+        return;
+    }
+    // The bars lie outside the letterboxed picture, where the logical size
+    // keeps every draw: they are filled in the output's own pixels. They
+    // reach a little into the picture, which the first draw covers anyway,
+    // so no row is left out where the scale does not come out whole.
+    constexpr int OVERLAP = 2;
+    SDL_Rect picture{};
+    SDL_RenderGetViewport(renderer, &picture);
+    float scaleX = 1, scaleY = 1;
+    SDL_RenderGetScale(renderer, &scaleX, &scaleY);
+    int outputWidth = 0, outputHeight = 0;
+    SDL_GetRendererOutputSize(renderer, &outputWidth, &outputHeight);
+    const int left = int(float(picture.x) * scaleX) + OVERLAP;
+    const int top = int(float(picture.y) * scaleY) + OVERLAP;
+    const int right = int(float(picture.x + device.width) * scaleX) - OVERLAP;
+    const int bottom = int(float(picture.y + device.height) * scaleY) - OVERLAP;
+    if (left <= OVERLAP && top <= OVERLAP && right >= outputWidth - OVERLAP &&
+        bottom >= outputHeight - OVERLAP) {
+        return;  // the picture fills the output: no bars
+    }
+    const SDL_Rect bars[] = {
+        {0, 0, outputWidth, top},                            // above
+        {0, bottom, outputWidth, outputHeight - bottom},     // below
+        {0, top, left, bottom - top},                        // left
+        {right, top, outputWidth - right, bottom - top},     // right
+    };
+    SDL_RenderSetLogicalSize(renderer, 0, 0);
+    for (const SDL_Rect& bar : bars) {
+        if (bar.w > 0 && bar.h > 0) SDL_RenderFillRect(renderer, &bar);
+    }
+    SDL_RenderSetLogicalSize(renderer, device.width, device.height);
 }
 
 void DeviceBeginScene(Device*) {}
 
-void DeviceEndScene(Device*) {}
+void DeviceEndScene(Device* device) {
+    if (device != nullptr) SettleClear(*device, false);
+}
 
 void DevicePresent(Device* device) {
     if (device == nullptr) return;
+    SettleClear(*device, false);  // a frame with no scene at all
     SDL_Renderer* renderer = device->renderer->Get();
     SDL_RenderPresent(renderer);
     ReportFirstPresent(*device);

@@ -90,14 +90,30 @@ void DrawSoftware(SDL_Renderer* renderer, Texture& texture,
     }
 }
 
+// The span grown by `by` texels on each side, kept within `bounds`.
+TexelSpan Grown(const TexelSpan& span, int32_t by, const TexelSpan& bounds) {
+    return {std::max(span.left - by, bounds.left),
+            std::max(span.top - by, bounds.top),
+            std::min(span.right + by, bounds.right),
+            std::min(span.bottom + by, bounds.bottom)};
+}
+
 // What shows of the span, found once for each span of the texture.
 const Texture::Look& LookAt(Texture& texture, const TexelSpan& span) {
     for (const Texture::Look& look : texture.looks) {
         if (look.span == span) return look;
     }
     const TexelSpan showing = texture.alpha.Showing(span);
-    texture.looks.push_back(
-        {span, showing, !showing.Empty() && texture.alpha.Opaque(showing)});
+    const TexelSpan image = {0, 0, texture.imageWidth, texture.imageHeight};
+    // A filtered draw covers what shows and one texel more (DrawHardware);
+    // its edge pixels read one texel beyond that, and the texture's edge
+    // repeats the image's last texels.
+    const bool filteredOpaque =
+        !showing.Empty() &&
+        texture.alpha.Opaque(Grown(Grown(showing, 1, span), 1, image));
+    texture.looks.push_back({span, showing,
+                             !showing.Empty() && texture.alpha.Opaque(showing),
+                             filteredOpaque});
     return texture.looks.back();
 }
 
@@ -122,39 +138,43 @@ void SetBlend(Texture& texture, SDL_BlendMode blend) {
 
 // The least the renderer must fill for the same pixels. Where every texel
 // covers one pixel exactly, nearest sampling gives what linear filtering
-// gives, only the texels that show need drawing, and those that are all
-// opaque, at full alpha, need no blending. Anywhere else filtering reaches
-// one texel beyond what shows; the rest of the span adds nothing.
+// gives and only the texels that show need drawing. Anywhere else filtering
+// reaches one texel beyond what shows; the rest of the span adds nothing.
+// Either way a draw at full alpha that reads only opaque texels writes what
+// blending would, so it is not blended.
 void DrawHardware(Device& device, const Sprite& sprite, Texture& texture,
                   const TexelPlacer& placer, const TexelSpan& span,
                   uint32_t argb) {
+    SDL_Renderer* renderer = device.renderer->Get();
     if (sprite.plain) {
+        SettleClear(device, false);
         SetScale(device, texture, SDL_ScaleModeLinear);
         SetBlend(texture, SDL_BLENDMODE_BLEND);
-        DrawGeometry(device.renderer->Get(), texture, placer, span, argb,
-                     false);
+        DrawGeometry(renderer, texture, placer, span, argb, false);
         return;
     }
     const Texture::Look& look = LookAt(texture, span);
     const TexelSpan& showing = look.showing;
     if (showing.Empty()) return;
     const bool exact = sprite.unscaled && placer.OnWholePixels(showing);
-    const TexelSpan drawn =
-        exact ? showing
-              : TexelSpan{std::max(showing.left - 1, span.left),
-                          std::max(showing.top - 1, span.top),
-                          std::min(showing.right + 1, span.right),
-                          std::min(showing.bottom + 1, span.bottom)};
+    const TexelSpan drawn = exact ? showing : Grown(showing, 1, span);
     if (placer.Outside(drawn, float(device.width), float(device.height))) {
         return;  // what shows lies off the picture, the rest of it on
     }
+    const bool unblended = (argb >> 24) == 255 &&
+                           (exact ? look.opaque : look.filteredOpaque);
+    if (device.clearPending) {
+        const SDL_FRect at = Destination(placer, drawn);
+        SettleClear(device, unblended && placer.AxisAligned() && at.x <= 0 &&
+                                at.y <= 0 &&
+                                at.x + at.w >= float(device.width) &&
+                                at.y + at.h >= float(device.height));
+    }
     SetScale(device, texture, exact ? SDL_ScaleModeNearest
                                     : SDL_ScaleModeLinear);
-    SetBlend(texture, exact && look.opaque && (argb >> 24) == 255
-                          ? SDL_BLENDMODE_NONE
-                          : SDL_BLENDMODE_BLEND);
+    SetBlend(texture, unblended ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     texture.lastBatch = device.batch;
-    DrawGeometry(device.renderer->Get(), texture, placer, drawn, argb, false);
+    DrawGeometry(renderer, texture, placer, drawn, argb, false);
 }
 
 }  // namespace
@@ -197,6 +217,7 @@ void SpriteDraw(Sprite* sprite, Texture* texture, const Rect& source,
         return;
     }
     if (device.software) {
+        SettleClear(device, false);
         DrawSoftware(device.renderer->Get(), *texture, placer, span, argb);
     } else {
         DrawHardware(device, *sprite, *texture, placer, span, argb);
