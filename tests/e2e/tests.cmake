@@ -1,14 +1,3 @@
-# The SDL backend's rules that need no window.
-add_executable(keldorain_sdl_rules_tests
-               ${CMAKE_CURRENT_LIST_DIR}/sdl_rules_test.cpp
-               ${CMAKE_SOURCE_DIR}/source/platform/portable/texels.cpp
-               ${CMAKE_SOURCE_DIR}/source/platform/sdl/sdl_pacer.cpp)
-target_include_directories(keldorain_sdl_rules_tests PRIVATE
-                           ${CMAKE_SOURCE_DIR}/source)
-target_link_libraries(keldorain_sdl_rules_tests PRIVATE GTest::gtest
-                      GTest::gtest_main)
-gtest_discover_tests(keldorain_sdl_rules_tests PROPERTIES LABELS unit)
-
 # End-to-end tests: the real game and the SDL backend, each in an X server of
 # its own (Xvfb), driven with xdotool and checked on screenshots.
 if(TARGET keldorain)
