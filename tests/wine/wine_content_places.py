@@ -13,11 +13,9 @@ import sys
 import tempfile
 import time
 
-from PIL import Image
-
-from wine_e2e import (CONTENT, check, end_session, failures, find_client,
-                      hold, prepare_prefix, screenshot, start_xvfb,
-                      top_windows, wait_for, wine_env)
+from wine_e2e import (CONTENT, check, end_session, failures, hold,
+                      prepare_prefix, screenshot, start_xvfb, top_windows,
+                      wait_for, wait_for_title, wine_env)
 
 
 def start(exe, cwd, env):
@@ -48,12 +46,8 @@ def beside_the_exe(exe, run_dir, env, work):
     time.sleep(0.5)
     hold(env, "n", 0.15)
     wait_for(lambda: top_windows(env, "KELDORAIN"), 10)
-    time.sleep(1.5)
-    title = Image.open(os.path.join(CONTENT, "texture", "Title.png"))
-    _, difference = find_client(screenshot(env, work, "beside-title"),
-                                title.convert("RGB"))
-    check(difference < 10, "and the title is shown (mean difference %.1f)"
-          % difference)
+    shown, _, difference = wait_for_title(env, work, "beside-title")
+    check(shown, "and the title is shown (mean difference %.1f)" % difference)
     hold(env, "Escape", 0.2)
     code = ended(game, 15)
     check(code == 0, "ESC ends it (exit code %s)" % code)

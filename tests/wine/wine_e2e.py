@@ -171,6 +171,27 @@ def find_client(shot, title):
     return (x, y), whole
 
 
+def title_picture():
+    return Image.open(os.path.join(CONTENT, "texture", "Title.png")).convert(
+        "RGB")
+
+
+def wait_for_title(env, work, name, timeout=20):
+    """The title fades in, and a busy machine draws it late: shoots NAME
+    until the whole picture is there. Whether it came, where the client area
+    starts and how far the last shot was from the title."""
+    title = title_picture()
+    seen = []
+
+    def shown():
+        seen.append(find_client(screenshot(env, work, name), title))
+        return seen[-1][1] < 10
+
+    came = wait_for(shown, timeout, step=0.5)
+    origin, difference = seen[-1]
+    return bool(came), origin, difference
+
+
 def correlation(a, b):
     pa, pb = list(a.getdata()), list(b.getdata())
     n = len(pa)
@@ -345,17 +366,7 @@ def run(exe, work):
         check(window and window_icons(env, window[0]).get((32, 32)) == argb,
               "the window carries the program's own icon")
 
-        title = Image.open(os.path.join(CONTENT, "texture", "Title.png"))
-        title = title.convert("RGB")
-        # The title fades in: wait until the whole picture is there.
-        seen = []
-
-        def title_shown():
-            seen.append(find_client(screenshot(env, work, "title"), title))
-            return seen[-1][1] < 10
-
-        shown = wait_for(title_shown, 20, step=0.5)
-        origin, title_difference = seen[-1]
+        shown, origin, title_difference = wait_for_title(env, work, "title")
         check(shown, "the title is shown (mean difference %.1f)"
               % title_difference)
 
@@ -381,7 +392,8 @@ def run(exe, work):
 
         settled = wait_for(tutorial_shown, 15)
         tutorial = shots[-1]
-        check(mean_difference(tutorial, title) > 20, "the title has gone")
+        check(mean_difference(tutorial, title_picture()) > 20,
+              "the title has gone")
         check(settled, "the tutorial shows its four key hints")
 
         quiet = wait_for(lambda: sink.quiet_for(0.3), 5)
