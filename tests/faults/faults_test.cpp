@@ -1,7 +1,8 @@
 // A player's machine at its worst: the content folder missing, or any one
 // of its files missing, empty, cut short, replaced by garbage, by a pipe
-// that a writer holds open or by a folder; no sound device. The game starts, runs
-// the scenes on the keys, and what is missing is neither drawn nor heard.
+// that a writer holds open or by a folder; no sound device. The game starts,
+// runs the scenes on the keys, and what is missing is neither drawn nor
+// heard.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -221,7 +222,8 @@ TEST_P(OneBrokenFile, TheGameStillRunsAndLeavesOutWhatIsBroken) {
     Break(fs::path(kContent) / broken.file, broken.fault, &writer);
 
     Scenes seen;
-    plat::SoundBuffer* buffer = nullptr;
+    bool soundLoaded = false;
+    size_t soundBytes = 0;
     {
         QuietStdout trace("trace.txt");
         // A pipe that held up a load would hang here for good: end the run.
@@ -229,7 +231,11 @@ TEST_P(OneBrokenFile, TheGameStillRunsAndLeavesOutWhatIsBroken) {
         ScriptedGame run;
         seen = PlayRound(run, broken.stage);
         alarm(0);
-        if (broken.sound != nullptr) buffer = run.Game().mSound.*broken.sound;
+        if (broken.sound != nullptr) {
+            plat::SoundBuffer* buffer = run.Game().mSound.*broken.sound;
+            soundLoaded = buffer != nullptr;
+            if (soundLoaded) soundBytes = fake::SoundBytes(buffer).size();
+        }
     }
     EXPECT_EQ(seen.visited, kRoundScenes);
     EXPECT_GT(seen.draws, 0);
@@ -252,9 +258,9 @@ TEST_P(OneBrokenFile, TheGameStillRunsAndLeavesOutWhatIsBroken) {
     if (broken.fault == FAULT_TRUNCATED) {
         // The half the file still holds is played.
         const auto full = fs::file_size(scratch.Home() / kContent / broken.file);
-        EXPECT_LT(fake::SoundBytes(buffer).size(), full / 2);
+        EXPECT_LT(soundBytes, full / 2);
     } else {
-        EXPECT_EQ(buffer, nullptr) << "a broken sound is not heard";
+        EXPECT_FALSE(soundLoaded) << "a broken sound is not heard";
     }
 }
 
