@@ -24,10 +24,14 @@ setup:
 configure: setup-play
 	@cmake --preset $(PRESET) -DKELDORAIN_WERROR=$(WERROR) >/dev/null
 
+# Everything make test runs: the game, the tests, the programs they drive
+# and the cross-built Windows game the Wine tests play.
 build: configure
 	@cmake --build --preset $(PRESET) -j $(JOBS)
 
-run: build
+# Playing needs the game alone.
+run: configure
+	@cmake --build --preset $(PRESET) -j $(JOBS) --target keldorain
 	./build/keldorain
 
 # The tests twice: as built, then under the address and undefined-behaviour

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# A pipe in the tutorial map's place, with nobody writing to it: the map
-# counts as missing, so the tutorial still starts (all walls) and ESC ends
-# the game with status 0.
+# A pipe in the tutorial map's place, the map's own bytes waiting in it and
+# its write end held open: the map counts as missing, so the tutorial still
+# starts (all walls), ESC ends the game with status 0, and the trace the
+# game leaves once it has quit holds no map.
 # Usage: fifo_map.sh <game program> <folder holding "GameResource v1.2">
 source "$(dirname "$0")/e2e_lib.sh"
 game=$(realpath "$1")
@@ -14,6 +15,9 @@ for map in "$shipped"/Map/*; do ln -s "$map" "$content/Map/"; done
 tutorial="$content/Map/チュートリアルステージ.txt"
 rm "$tutorial"
 mkfifo "$tutorial"
+# Read and write ends at once, so opening does not wait for a reader.
+exec 4<>"$tutorial"
+cat "$shipped/Map/チュートリアルステージ.txt" >&4
 
 e2e_start_xvfb
 start_game "$game" "$content"
@@ -21,6 +25,7 @@ answer_no_to_the_question
 wait_for 10 shows_something 640 300 200 100 || e2e_fail "the title showed up"
 hold_key Return 0.3
 check "the tutorial starts" wait_for 15 timer_shown
-check "with no map read" sh -c "! grep -q '^OK$' '$E2E_WORK/game.out'"
 quit_with_escape
+check "with no map read" sh -c "! grep -q '^OK$' '$E2E_WORK/game.out'"
+exec 4>&-
 e2e_finish

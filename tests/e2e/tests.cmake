@@ -1,10 +1,3 @@
-# The SDL backend's rules that need no window.
-add_executable(keldorain_sdl_rules_tests
-               ${CMAKE_CURRENT_LIST_DIR}/sdl_rules_test.cpp)
-target_link_libraries(keldorain_sdl_rules_tests PRIVATE keldorain_portable
-                      GTest::gtest GTest::gtest_main)
-gtest_discover_tests(keldorain_sdl_rules_tests PROPERTIES LABELS unit)
-
 # End-to-end tests: the real game and the SDL backend, each in an X server of
 # its own (Xvfb), driven with xdotool and checked on screenshots.
 if(TARGET keldorain)

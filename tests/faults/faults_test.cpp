@@ -1,9 +1,11 @@
 // A player's machine at its worst: the content folder missing, or any one
 // of its files missing, empty, cut short, replaced by garbage, by a pipe
-// nobody writes to or by a folder; no sound device. The game starts, runs
-// the scenes on the keys, and what is missing is neither drawn nor heard.
+// that a writer holds open or by a folder; no sound device. The game starts,
+// runs the scenes on the keys, and what is missing is neither drawn nor
+// heard.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -137,21 +139,40 @@ struct BrokenFile {
     plat::SoundBuffer* CSound::*sound;  // for a sound: the buffer it fills
 };
 
-void Break(const fs::path& path, Fault fault) {
+// The write end of a pipe, open while it lives: a read that waits for the
+// pipe's end would wait for good.
+struct HeldWriter {
+    int fd = -1;
+    ~HeldWriter() {
+        if (fd >= 0) close(fd);
+    }
+};
+
+std::string FileBytes(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)),
+                       std::istreambuf_iterator<char>());
+}
+
+void Break(const fs::path& path, Fault fault, HeldWriter* writer) {
     const fs::path real = fs::read_symlink(path);
     fs::remove(path);
     if (fault == FAULT_MISSING) return;
     if (fault == FAULT_PIPE) {
+        // The file's own bytes wait in the pipe, as many as it holds, so a
+        // load that read pipes would find a whole map or sound there.
         ASSERT_EQ(mkfifo(path.c_str(), 0644), 0);
+        writer->fd = open(path.c_str(), O_RDWR | O_NONBLOCK);
+        ASSERT_GE(writer->fd, 0);
+        const std::string bytes = FileBytes(real);
+        ASSERT_GT(write(writer->fd, bytes.data(), bytes.size()), 0);
         return;
     }
     if (fault == FAULT_FOLDER) {
         fs::create_directory(path);
         return;
     }
-    std::ifstream in(real, std::ios::binary);
-    std::string bytes((std::istreambuf_iterator<char>(in)),
-                      std::istreambuf_iterator<char>());
+    std::string bytes = FileBytes(real);
     if (fault == FAULT_EMPTY) bytes.clear();
     if (fault == FAULT_TRUNCATED) bytes.resize(bytes.size() / 2);
     if (fault == FAULT_GARBAGE) {
@@ -197,25 +218,49 @@ TEST_P(OneBrokenFile, TheGameStillRunsAndLeavesOutWhatIsBroken) {
     const BrokenFile& broken = GetParam();
     ScratchFolder scratch;
     LinkContent(scratch.Home());
-    Break(fs::path(kContent) / broken.file, broken.fault);
+    HeldWriter writer;
+    Break(fs::path(kContent) / broken.file, broken.fault, &writer);
 
-    QuietStdout noTrace;
-    // A pipe that held up a load would hang here for good: end the run.
-    alarm(60);
-    ScriptedGame run;
-    const Scenes seen = PlayRound(run, broken.stage);
-    alarm(0);
+    Scenes seen;
+    bool soundLoaded = false;
+    size_t soundBytes = 0;
+    {
+        QuietStdout trace("trace.txt");
+        // A pipe that held up a load would hang here for good: end the run.
+        alarm(60);
+        ScriptedGame run;
+        seen = PlayRound(run, broken.stage);
+        alarm(0);
+        if (broken.sound != nullptr) {
+            plat::SoundBuffer* buffer = run.Game().mSound.*broken.sound;
+            soundLoaded = buffer != nullptr;
+            if (soundLoaded) soundBytes = fake::SoundBytes(buffer).size();
+        }
+    }
     EXPECT_EQ(seen.visited, kRoundScenes);
     EXPECT_GT(seen.draws, 0);
 
+    // The round loads two maps, and traces each it could open; the trace is
+    // read once the game is gone and nothing of it is left buffered.
+    const bool unopenable = broken.fault == FAULT_MISSING ||
+                            broken.fault == FAULT_PIPE ||
+                            broken.fault == FAULT_FOLDER;
+    const bool isMap = broken.file.rfind("Map/", 0) == 0;
+    // A map's trace is digits alone, and a garbled one may end mid-line.
+    const std::string trace = FileBytes("trace.txt");
+    int traced = 0;
+    for (size_t at = trace.find("OK"); at != std::string::npos;
+         at = trace.find("OK", at + 2))
+        ++traced;
+    EXPECT_EQ(traced, isMap && unopenable ? 1 : 2);
+
     if (broken.sound == nullptr) return;
-    plat::SoundBuffer* buffer = run.Game().mSound.*broken.sound;
     if (broken.fault == FAULT_TRUNCATED) {
         // The half the file still holds is played.
         const auto full = fs::file_size(scratch.Home() / kContent / broken.file);
-        EXPECT_LT(fake::SoundBytes(buffer).size(), full / 2);
+        EXPECT_LT(soundBytes, full / 2);
     } else {
-        EXPECT_EQ(buffer, nullptr) << "a broken sound is not heard";
+        EXPECT_FALSE(soundLoaded) << "a broken sound is not heard";
     }
 }
 

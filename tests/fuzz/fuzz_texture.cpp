@@ -1,6 +1,7 @@
 // The SDL backend's texture loader on any bytes as a PNG file, on a
 // software renderer: it refuses what it cannot use, and what it keeps obeys
-// the size rule (the image, unscaled, cut to the texture asked for).
+// the size rules (no side past the limit; the image, unscaled, cut to the
+// texture asked for).
 #include <SDL.h>
 
 #include <memory>
@@ -57,6 +58,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         int w = 0, h = 0;
         SDL_QueryTexture(texture->texture, nullptr, nullptr, &w, &h);
         FUZZ_CHECK(w == texture->imageWidth && h == texture->imageHeight);
+        FUZZ_CHECK(plat::ImageSizeUsable(w, h));
         if (request.width != plat::TEXTURE_SIZE_OF_FILE)
             FUZZ_CHECK(w <= request.width && h <= request.height);
         plat::ReleaseTexture(texture);

@@ -97,6 +97,9 @@ def textures():
     write("texture", "wide_300x1", png(300, 1, 6, 8, [white * 300]))
     # Sizes a replaced file may declare: far more than its data holds.
     write("texture", "declares_huge", png(100000, 100000, 6, 8, [white]))
+    # A whole picture one texel wider than any backend keeps, its length
+    # picking a request for the file's own size (the target picks by length).
+    write("texture", "wide_4097x2", png(4097, 2, 6, 8, [white * 4097] * 2))
     write("texture", "declares_zero", png(0, 0, 6, 8, []))
     whole = png(2, 2, 6, 8, [white + black, clear + white])
     write("texture", "truncated", whole[: len(whole) // 2])

@@ -91,13 +91,13 @@ const char* SoundEntryName(const CGameFrame& game, const void* buffer) {
     return "?";
 }
 
-QuietStdout::QuietStdout() {
+QuietStdout::QuietStdout(const char* into) {
     std::fflush(stdout);
     mSaved = dup(STDOUT_FILENO);
-    const int null = open("/dev/null", O_WRONLY);
-    if (null >= 0) {
-        dup2(null, STDOUT_FILENO);
-        close(null);
+    const int out = open(into, O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (out >= 0) {
+        dup2(out, STDOUT_FILENO);
+        close(out);
     }
 }
 

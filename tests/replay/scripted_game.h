@@ -27,10 +27,11 @@ bool ParseKeyScript(std::istream& in, std::vector<KeyHold>* out,
 // The sound table entry a buffer belongs to ("?" for none of them).
 const char* SoundEntryName(const CGameFrame& game, const void* buffer);
 
-// Sends standard output (the map trace) to /dev/null while it lives.
+// Sends standard output (the map trace) to /dev/null, or to the file
+// `into`, while it lives.
 class QuietStdout {
 public:
-    QuietStdout();
+    explicit QuietStdout(const char* into = "/dev/null");
     ~QuietStdout();
     QuietStdout(const QuietStdout&) = delete;
     QuietStdout& operator=(const QuietStdout&) = delete;

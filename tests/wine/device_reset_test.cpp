@@ -10,6 +10,7 @@
 
 #include "platform/pvideo.h"
 #include "windows_backend.h"
+#include "wine_checks.h"
 
 namespace {
 
@@ -22,14 +23,6 @@ constexpr int32_t OPAQUE_X = 100, HALF_X = 200, TURNED_X = 250, TILE_Y = 100;
 // The same file loaded into a larger texture (the rest must stay
 // transparent) and into a narrower one without the key (cut to the red half).
 constexpr int32_t PADDED_X = 30, PADDED = 32, CUT_X = 150, CUT_WIDTH = 8;
-
-int gFailures = 0;
-
-void Check(bool condition, const char* what) {
-    std::printf("%s %s\n", condition ? "ok  " : "FAIL", what);
-    std::fflush(stdout);
-    if (!condition) ++gFailures;
-}
 
 // A 24-bit bottom-up bitmap, TILE x TILE.
 void WriteTile(const char* path) {

@@ -12,16 +12,9 @@
 #include "../held_keys.h"
 #include "platform/pinput.h"
 #include "windows_gamepad.h"
+#include "wine_checks.h"
 
 namespace {
-
-int gFailures = 0;
-
-void Check(bool condition, const std::string& what) {
-    std::printf("%s %s\n", condition ? "ok  " : "FAIL", what.c_str());
-    std::fflush(stdout);
-    if (!condition) ++gFailures;
-}
 
 std::string HeldKeys(const XINPUT_GAMEPAD& report) {
     const plat::GamepadState state = winplat::GamepadStateOf(report);

@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 """What a player gets from the Windows build, checked without running it:
 the program imports only DLLs that every Windows 10/11 has, carries the
-generator's icon and a version resource with the project's version, and
-the zip holds the program and the content folder, nothing else.
+generator's icon and a version resource with the project's version and no
+symbols or debugging information, and the zip holds the program and the
+content folder, nothing else.
 
 usage: windows_build_check.py BUILD_DIR VERSION   (run from the repository
 root)
@@ -32,6 +33,17 @@ def imported_dlls(exe):
     dump = subprocess.run(["x86_64-w64-mingw32-objdump", "-p", exe],
                           capture_output=True, text=True, check=True).stdout
     return {name.lower() for name in re.findall(r"DLL Name: (\S+)", dump)}
+
+
+def check_stripped(exe):
+    def dump(option):
+        return subprocess.run(["x86_64-w64-mingw32-objdump", option, exe],
+                              capture_output=True, text=True,
+                              check=True).stdout
+    debug = re.findall(r"\s(\.debug\S*)", dump("-h"))
+    check(not debug and "no symbols" in dump("-t"),
+          "the program is stripped (%d bytes; debugging sections: %s)"
+          % (os.path.getsize(exe), " ".join(debug) or "none"))
 
 
 def resource(exe, kind, name=None):
@@ -106,13 +118,15 @@ def check_zip(build, version):
 
 def main():
     build, version = sys.argv[1], sys.argv[2]
-    exe = os.path.join(build, "keldorain.exe")
+    # The program as it is handed out.
+    exe = os.path.join(build, "KELDORAIN", "keldorain.exe")
     imports = imported_dlls(exe)
     check(imports and imports <= SYSTEM_DLLS,
           "the program imports only system DLLs (%s; not allowed: %s)"
           % (" ".join(sorted(imports)),
              " ".join(sorted(imports - SYSTEM_DLLS)) or "none"))
     check_resources(exe, version)
+    check_stripped(exe)
     check_zip(build, version)
     return 1 if wine_e2e.failures else 0
 

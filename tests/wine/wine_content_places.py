@@ -1,10 +1,14 @@
 #!/usr/bin/env python3
 """Where the Windows game finds its content, under Wine in a private X
-server: started from a working folder without content, as a shortcut
-elsewhere would start it, it finds the content beside the exe and shows the
-title; with the content nowhere it shows the ERROR box and ends with 1.
+server: unzipped into a folder with a Japanese name and spaces and started
+from a working folder without content, as a shortcut elsewhere would start
+it, it finds the content beside the exe, shows the title, and its title
+music and footsteps reach a PulseAudio pipe sink; a test program beside it
+reads every sound file from there. With the content nowhere it shows the
+ERROR box and ends with 1.
 
-usage: wine_content_places.py EXE WORK_DIR   (run from the repository root)
+usage: wine_content_places.py EXE SOUND_TEST_EXE WORK_DIR
+       (run from the repository root)
 """
 import os
 import shutil
@@ -13,11 +17,11 @@ import sys
 import tempfile
 import time
 
-from PIL import Image
-
-from wine_e2e import (CONTENT, check, end_session, failures, find_client,
-                      hold, prepare_prefix, screenshot, start_xvfb,
-                      top_windows, wait_for, wine_env)
+from wine_e2e import (CONTENT, PipeSink, check, end_session, failures, hold,
+                      prepare_prefix, screenshot, start_xvfb,
+                      title_music_heard, top_windows, wait_for,
+                      wait_for_title, wait_for_tutorial, walk_right_heard,
+                      wine_env)
 
 
 def start(exe, cwd, env):
@@ -34,13 +38,19 @@ def ended(game, seconds):
         return None
 
 
-def beside_the_exe(exe, run_dir, env, work):
-    folder = os.path.join(run_dir, "unzipped")
+# Unzipped where Windows puts a second new folder on a Japanese system: a
+# name outside any ANSI code page, with spaces.
+UNZIPPED = "新しい フォルダー (2)"
+
+
+def beside_the_exe(exe, sound_test, run_dir, env, work, sink):
+    folder = os.path.join(run_dir, UNZIPPED, "KELDORAIN")
     os.makedirs(folder)
     shutil.copy(exe, folder)
+    shutil.copy(sound_test, folder)
     os.symlink(os.path.abspath(CONTENT), os.path.join(folder, CONTENT))
-    game = start(os.path.join(folder, os.path.basename(exe)),
-                 os.path.join(run_dir, "elsewhere"), env)
+    elsewhere = os.path.join(run_dir, "elsewhere")
+    game = start(os.path.join(folder, os.path.basename(exe)), elsewhere, env)
     if not check(wait_for(lambda: top_windows(env, "確認"), 30),
                  "content beside the exe: the question is asked"):
         game.kill()
@@ -48,15 +58,28 @@ def beside_the_exe(exe, run_dir, env, work):
     time.sleep(0.5)
     hold(env, "n", 0.15)
     wait_for(lambda: top_windows(env, "KELDORAIN"), 10)
-    time.sleep(1.5)
-    title = Image.open(os.path.join(CONTENT, "texture", "Title.png"))
-    _, difference = find_client(screenshot(env, work, "beside-title"),
-                                title.convert("RGB"))
-    check(difference < 10, "and the title is shown (mean difference %.1f)"
-          % difference)
+    shown, origin, difference = wait_for_title(env, work, "beside-title")
+    check(shown, "and the title is shown (mean difference %.1f)" % difference)
+    check(title_music_heard(sink), "the title music is heard")
+    hold(env, "Return", 0.3)
+    check(wait_for_tutorial(env, work, origin)[0], "the tutorial starts")
+    check(walk_right_heard(env, sink)[1], "a walk in it is heard")
     hold(env, "Escape", 0.2)
     code = ended(game, 15)
     check(code == 0, "ESC ends it (exit code %s)" % code)
+
+    # Every sound file, heard or not, read the game's way from there.
+    count = len([name for name in os.listdir(os.path.join(CONTENT, "sound"))
+                 if name.endswith(".wav")])
+    result = subprocess.run(
+        ["wine", os.path.join(folder, os.path.basename(sound_test)),
+         str(count)], env=env, cwd=elsewhere, capture_output=True,
+        timeout=60)
+    output = result.stdout.decode(errors="replace").replace("\r\n", "\n")
+    print(output, end="")
+    passed = sum(line.startswith("ok") for line in output.splitlines())
+    check(result.returncode == 0 and passed == count + 2,
+          "all %d sound files load from there" % count)
 
 
 def nowhere(exe, run_dir, env, work):
@@ -77,18 +100,25 @@ def nowhere(exe, run_dir, env, work):
 
 
 def main():
-    exe, work = os.path.abspath(sys.argv[1]), sys.argv[2]
+    exe, sound_test = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
+    work = sys.argv[3]
     os.makedirs(work, exist_ok=True)
     run_dir = tempfile.mkdtemp(prefix="keldorain-places-")
     os.makedirs(os.path.join(run_dir, "elsewhere"))
     env = wine_env(work)
     xvfb = start_xvfb(env)
+    sink = None
     try:
         prepare_prefix(env["WINEPREFIX"], env)
-        beside_the_exe(exe, run_dir, env, work)
+        sink = PipeSink(run_dir, env)
+        check(sink.ready, "the sound server is up")
+        beside_the_exe(exe, sound_test, run_dir, env, work, sink)
         nowhere(exe, run_dir, env, work)
     finally:
-        end_session(env, xvfb, run_dir)
+        end_session(env, xvfb)
+        if sink is not None:
+            sink.stop()
+        shutil.rmtree(run_dir, ignore_errors=True)
     return 1 if failures else 0
 
 

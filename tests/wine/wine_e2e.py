@@ -174,6 +174,50 @@ def find_client(shot, title):
     return (x, y), whole
 
 
+def title_picture():
+    return Image.open(os.path.join(CONTENT, "texture", "Title.png")).convert(
+        "RGB")
+
+
+def wait_for_title(env, work, name, timeout=20):
+    """The title fades in, and a busy machine draws it late: shoots NAME
+    until the whole picture is there. Whether it came, where the client area
+    starts and how far the last shot was from the title."""
+    title = title_picture()
+    seen = []
+
+    def shown():
+        seen.append(find_client(screenshot(env, work, name), title))
+        return seen[-1][1] < 10
+
+    came = wait_for(shown, timeout, step=0.5)
+    origin, difference = seen[-1]
+    return bool(came), origin, difference
+
+
+def client_of(shot, origin):
+    x, y = origin
+    return shot.crop((x, y, x + CLIENT_W, y + CLIENT_H))
+
+
+def wait_for_tutorial(env, work, origin):
+    """After RETURN on the title: the fade out and in take about 2.9 s at 60
+    updates a second, and the hints show through the fade, so the tutorial
+    is there once they show and the field below the player holds still
+    between two shots. Whether it came, and the last shot's client area."""
+    shots = []
+
+    def tutorial_shown():
+        shots.append(client_of(screenshot(env, work, "tutorial"), origin))
+        return (len(shots) > 1 and
+                all(hint_seen(shots[-1], *hint) for hint in HINTS) and
+                mean_difference(field_band(shots[-2]),
+                                field_band(shots[-1])) < 0.5)
+
+    settled = wait_for(tutorial_shown, 15)
+    return bool(settled), shots[-1]
+
+
 def correlation(a, b):
     pa, pb = list(a.getdata()), list(b.getdata())
     n = len(pa)
@@ -310,6 +354,20 @@ def title_pieces(recorded, title):
     return found, len(runs)
 
 
+def title_music_heard(sink):
+    return bool(wait_for(lambda: sink.loud_bytes > 10000, 5))
+
+
+def walk_right_heard(env, sink):
+    """In a stage, once the sound has been quiet a moment: holds RIGHT for
+    0.8 s. How long it was held, and whether footsteps were heard."""
+    quiet = wait_for(lambda: sink.quiet_for(0.3), 5)
+    before = sink.loud_bytes
+    held = hold(env, "Right", 0.8)
+    time.sleep(0.3)
+    return held, bool(quiet) and sink.loud_bytes > before + 1000
+
+
 def content_with_stereo_title(play_dir):
     """A copy of the content whose title music has two channels."""
     shutil.copytree(CONTENT, os.path.join(play_dir, CONTENT))
@@ -398,46 +456,20 @@ def run(exe, work):
         check(window and window_icons(env, window[0]).get((32, 32)) == argb,
               "the window carries the program's own icon")
 
-        title = Image.open(os.path.join(CONTENT, "texture", "Title.png"))
-        title = title.convert("RGB")
-        # The title fades in: wait until the whole picture is there.
-        seen = []
-
-        def title_shown():
-            seen.append(find_client(screenshot(env, work, "title"), title))
-            return seen[-1][1] < 10
-
-        shown = wait_for(title_shown, 20, step=0.5)
-        origin, title_difference = seen[-1]
+        shown, origin, title_difference = wait_for_title(env, work, "title")
         check(shown, "the title is shown (mean difference %.1f)"
               % title_difference)
 
-        def client(image):
-            x, y = origin
-            return image.crop((x, y, x + CLIENT_W, y + CLIENT_H))
-
-        check(wait_for(lambda: sink.loud_bytes > 10000, 5),
+        check(title_music_heard(sink),
               "the stereo title music reaches the sound server")
 
         hold(env, "Return", 0.3)
-        # The fade out and in take about 2.9 s at 60 updates a second, and
-        # the hints show through the fade: the tutorial is there once they
-        # show and the field below the player holds still between two shots.
-        shots = []
-
-        def tutorial_shown():
-            shots.append(client(screenshot(env, work, "tutorial")))
-            return (len(shots) > 1 and
-                    all(hint_seen(shots[-1], *hint) for hint in HINTS) and
-                    mean_difference(field_band(shots[-2]),
-                                    field_band(shots[-1])) < 0.5)
-
-        settled = wait_for(tutorial_shown, 15)
-        tutorial = shots[-1]
-        check(mean_difference(tutorial, title) > 20, "the title has gone")
+        settled, tutorial = wait_for_tutorial(env, work, origin)
+        check(mean_difference(tutorial, title_picture()) > 20,
+              "the title has gone")
         check(settled, "the tutorial shows its four key hints")
 
-        quiet = wait_for(lambda: sink.quiet_for(0.3), 5)
+        wait_for(lambda: sink.quiet_for(0.3), 5)
         # Held stopped since RETURN, the title music must not leak out in
         # pieces, as it did when every update played it and stopped it again.
         standing = sink.record(10)
@@ -446,12 +478,9 @@ def run(exe, work):
               "10 s standing in the tutorial hold no piece of the title music "
               "(%d of %d sounds in %.1f s)"
               % (pieces, runs, len(standing) / FRAME_BYTES / 44100.0))
-        before_walk = sink.loud_bytes
-        held = hold(env, "Right", 0.8)
-        time.sleep(0.3)
-        walked = client(screenshot(env, work, "walked"))
-        check(quiet and sink.loud_bytes > before_walk + 1000,
-              "the footsteps (mono, positional buffers) are heard")
+        held, heard = walk_right_heard(env, sink)
+        walked = client_of(screenshot(env, work, "walked"), origin)
+        check(heard, "the footsteps (mono, positional buffers) are heard")
         shift, residue = field_shift(tutorial, walked)
         # Never faster than 60 updates a second; a machine busy with other
         # work may draw fewer, which only slows the walk down.

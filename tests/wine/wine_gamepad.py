@@ -17,15 +17,13 @@ import sys
 import tempfile
 import time
 
-from PIL import Image
-
 import wine_e2e
 from wine_device_reset import run_test_program
 from windows_build_check import imported_dlls
 from wine_e2e import (CLIENT_H, CLIENT_W, CONTENT, HINTS, check, end_session,
-                      field_shift, find_client, hint_seen, hold,
-                      prepare_prefix, screenshot, start_xvfb, top_windows,
-                      wait_for, wine_env)
+                      field_shift, hint_seen, hold, prepare_prefix,
+                      screenshot, start_xvfb, top_windows, wait_for,
+                      wait_for_title, wine_env)
 
 # Which library the game must find when Wine offers only some of them;
 # the button table is checked on the first run.
@@ -67,11 +65,8 @@ def play_with_pad(game, fake_xinput, work):
         if not check(wait_for(lambda: top_windows(env, "KELDORAIN"), 10),
                      "No gives the game window"):
             return
-        time.sleep(1.5)
-        title = Image.open(os.path.join(CONTENT, "texture", "Title.png"))
-        (x, y), difference = find_client(
-            screenshot(env, work, "pad_title"), title.convert("RGB"))
-        check(difference < 10, "the title is shown")
+        shown, (x, y), _ = wait_for_title(env, work, "pad_title")
+        check(shown, "the title is shown")
 
         def client(name):
             shot = screenshot(env, work, name)

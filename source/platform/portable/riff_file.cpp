@@ -1,4 +1,6 @@
-// RIFF file reading over C standard I/O with a read buffer of our own.
+// RIFF file reading with a read buffer of our own, on every backend: over
+// C standard I/O, the file opened by the platform's OpenFileForReading (wide
+// paths on Windows, so a folder name outside the code page still opens).
 #include <algorithm>
 #include <cstdio>
 #include <cstring>

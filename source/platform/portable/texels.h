@@ -9,6 +9,17 @@
 
 namespace plat {
 
+// The game's largest picture is 1280 x 720. A replaced file that declares
+// more than this on a side is refused by every backend's loader before its
+// decoder allocates: the declared size alone could ask for gigabytes.
+constexpr int64_t TEXTURE_MAX_SIDE = 4096;
+
+// Called by every backend's texture loader with the size a file declares.
+constexpr bool ImageSizeUsable(int64_t width, int64_t height) {
+    return width >= 1 && height >= 1 && width <= TEXTURE_MAX_SIDE &&
+           height <= TEXTURE_MAX_SIDE;
+}
+
 // The file's size rounded up to a power of two, as TEXTURE_SIZE_OF_FILE asks.
 int32_t TextureSideFor(int32_t requested, int32_t fileSide);
 

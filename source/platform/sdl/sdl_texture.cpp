@@ -19,10 +19,6 @@ namespace {
 // renderer takes the byte order PNG files decode to, which spares a
 // converted copy of every picture at start-up; the software renderer
 // blends ARGB far faster than anything else, so it gets that.
-// The game's pictures are PNG files, the largest 1280 x 720. A replaced file
-// that declares more than 4096 on a side is refused before the decoder
-// allocates for it: the declared size alone could ask for gigabytes.
-constexpr uint32_t TEXTURE_MAX_SIDE = 4096;
 constexpr uint8_t kPngSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
 // Signature, then the IHDR chunk: length, type, width, height (big-endian).
 constexpr size_t PNG_HEAD_BYTES = 24;
@@ -44,8 +40,7 @@ bool IsPngOfUsableSize(SDL_RWops* file) {
         return false;
     const uint32_t width = BigEndian32(head + 16);
     const uint32_t height = BigEndian32(head + 20);
-    return width >= 1 && height >= 1 && width <= TEXTURE_MAX_SIDE &&
-           height <= TEXTURE_MAX_SIDE;
+    return ImageSizeUsable(width, height);
 }
 
 SDL_Surface* LoadDrawable(const char* path, bool argbOnly) {

@@ -19,9 +19,6 @@
 namespace plat {
 namespace {
 
-// The game's largest picture is 4096 pixels on a side. A replaced file that
-// declares more is refused before the decoder allocates for it.
-constexpr int TEXTURE_MAX_SIDE = 8192;
 constexpr int RGBA = 4;
 
 // Decoded RGBA bytes, freed with the object.

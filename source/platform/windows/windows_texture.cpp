@@ -63,8 +63,8 @@ bool DecodePicture(const char* path, Picture* out) {
                 frame.Get(), GUID_WICPixelFormat32bppBGRA,
                 WICBitmapDitherTypeNone, nullptr, 0.0,
                 WICBitmapPaletteTypeCustom)) &&
-            SUCCEEDED(converter->GetSize(&width, &height)) && width > 0 &&
-            height > 0 && width <= 16384 && height <= 16384;
+            SUCCEEDED(converter->GetSize(&width, &height)) &&
+            plat::ImageSizeUsable(width, height);
         if (decoded) {
             out->width = static_cast<int32_t>(width);
             out->height = static_cast<int32_t>(height);
