@@ -96,7 +96,7 @@ public:
         if (Device() == nullptr) return;
         setenv("SDL_DISKAUDIOFILE", mPath.c_str(), 1);
         struct stat info {};
-        for (int i = 0; i < 200 && stat(mPath.c_str(), &info) != 0; ++i) {
+        for (int i = 0; i < 500 && stat(mPath.c_str(), &info) != 0; ++i) {
             plat::KeepSoundDevicesOpen();
             Wait(20);
         }

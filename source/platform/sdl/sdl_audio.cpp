@@ -13,6 +13,8 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <mutex>
+#include <thread>
 
 #include "platform/portable/sound_memory.h"
 #include "platform/psound.h"
@@ -44,7 +46,11 @@ struct SoundDevice {
     bool holdsAudio = false;   // holds one of SDL's audio subsystem starts
     std::vector<std::unique_ptr<SoundBuffer>> buffers;  // the primary too
     std::vector<int32_t> mix;  // the callback's sums before clipping
+    // Held by the callback while it mixes, and by the game's thread while it
+    // changes voices: a stream being closed may still be mixing.
+    std::mutex voices;
     Uint64 lookedAt = 0;  // SDL's ticks at the last look or attempt
+    std::thread closing;  // ends a lost stream
 };
 
 namespace {
@@ -183,6 +189,7 @@ std::vector<uint8_t> Widened(const SourceLayout& layout, const uint8_t* bytes,
 
 void Mix(void* userdata, Uint8* stream, int length) {
     auto* device = static_cast<SoundDevice*>(userdata);
+    std::lock_guard<std::mutex> lock(device->voices);
     const size_t frames = size_t(length) / (DEVICE_CHANNELS * sizeof(int16_t));
     std::vector<int32_t>& mix = device->mix;
     mix.assign(frames * DEVICE_CHANNELS, 0);
@@ -209,13 +216,10 @@ void Mix(void* userdata, Uint8* stream, int length) {
 // Holds the callback off while the main thread changes voices.
 class DeviceLock {
 public:
-    explicit DeviceLock(SoundDevice* device) : mId(device->id) {
-        SDL_LockAudioDevice(mId);
-    }
-    ~DeviceLock() { SDL_UnlockAudioDevice(mId); }
+    explicit DeviceLock(SoundDevice* device) : mLock(device->voices) {}
 
 private:
-    SDL_AudioDeviceID mId;
+    std::lock_guard<std::mutex> mLock;
 };
 
 // Every device made and not yet released, looked after between frames.
@@ -241,12 +245,18 @@ SDL_AudioDeviceID OpenStream(SoundDevice* device) {
     return id;
 }
 
-// The stream closed and opened afresh. A driver whose server went away
-// cannot open anything again, so SDL's audio is started anew first (which
-// also finds a server that came back); the voices keep their places.
+// The lost stream closed, and at the next look one opened afresh. SDL takes
+// tens of milliseconds to end a lost stream, so a thread of its own ends it
+// and the game's frames go on. A driver whose server went away cannot open
+// anything again, so SDL's audio is started anew first (which also finds a
+// server that came back); the voices keep their places.
 void Reopen(SoundDevice* device) {
-    if (device->id != 0) SDL_CloseAudioDevice(device->id);
-    device->id = 0;
+    if (device->closing.joinable()) device->closing.join();
+    if (device->id != 0) {
+        device->closing = std::thread(SDL_CloseAudioDevice, device->id);
+        device->id = 0;
+        return;
+    }
     if (device->holdsAudio) SDL_QuitSubSystem(SDL_INIT_AUDIO);
     device->holdsAudio = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
     if (device->holdsAudio) device->id = OpenStream(device);
@@ -404,6 +414,7 @@ void SoundReleaseDevice(SoundDevice* device) {
     if (device == nullptr) return;
     auto& live = LiveDevices();
     live.erase(std::remove(live.begin(), live.end(), device), live.end());
+    if (device->closing.joinable()) device->closing.join();
     if (device->id != 0) SDL_CloseAudioDevice(device->id);
     // The callback has run for the last time: every buffer goes with it.
     const bool holdsAudio = device->holdsAudio;
