@@ -24,7 +24,8 @@ std::map<std::string, int> gDecodes;  // per path
 std::thread::id gGameThread;
 std::atomic<bool> gWorkerBeforeSetUp{false};
 
-// The picture as the backend's own decoder makes it, counted.
+// A plain decode, counted per file; a worker notes whether SDL_image was
+// set up before it began.
 plat::DecodedPicture CountedDecode(const char* path, bool) {
     if (std::this_thread::get_id() != gGameThread &&
         (IMG_Init(0) & IMG_INIT_PNG) == 0)
@@ -54,9 +55,9 @@ TEST(DecodeAhead, EveryPictureComesOnceWholeToTheGameThread) {
     gGameThread = std::this_thread::get_id();
     // Written by a child process: this one's libraries stay unused until
     // the first take, as in the game.
-    char folder_[] = "/tmp/keldorain_decode_ahead_XXXXXX";
-    ASSERT_NE(mkdtemp(folder_), nullptr);
-    const std::string folder = folder_;
+    char made[] = "/tmp/keldorain_decode_ahead_XXXXXX";
+    ASSERT_NE(mkdtemp(made), nullptr);
+    const std::string folder = made;
     const pid_t child = fork();
     if (child == 0) _exit(WritePictures(folder) ? 0 : 1);
     int status = 1;
