@@ -7,7 +7,7 @@ WERROR ?= OFF
 # What npm ci leaves behind once the browser tests' modules are installed.
 WEB_TEST_MODULES := tests/web/node_modules/.package-lock.json
 
-.PHONY: all setup setup-play configure build run test asan soak fuzz leakcheck assets screenshots clean web
+.PHONY: all setup setup-play configure build run test asan tsan soak fuzz leakcheck assets screenshots clean web
 
 all: build
 
@@ -35,16 +35,22 @@ run: configure
 	./build/keldorain
 
 # The tests twice: as built, then under the address and undefined-behaviour
-# sanitizers, where any finding fails the run.
-test: setup build asan web $(WEB_TEST_MODULES)
+# sanitizers, where any finding fails the run; the sound device and the
+# decoding ahead once more under the thread sanitizer.
+test: setup build asan tsan web $(WEB_TEST_MODULES)
 	@# The benchmark programs are not run here, but they must still build.
 	@cmake --build --preset $(PRESET) -j $(JOBS) --target bench_programs
 	ctest --preset $(PRESET) -j $(JOBS)
 	ctest --preset asan -j $(JOBS)
+	ctest --preset tsan -j $(JOBS)
 
 asan: setup
 	@cmake --preset asan -DKELDORAIN_WERROR=$(WERROR) >/dev/null
 	@cmake --build --preset asan -j $(JOBS)
+
+tsan: setup
+	@cmake --preset tsan -DKELDORAIN_WERROR=$(WERROR) >/dev/null
+	@cmake --build --preset tsan -j $(JOBS)
 
 # Ten million updates (about 46 hours of play) on the fake platform.
 SOAK_UPDATES ?= 10000000
@@ -76,7 +82,7 @@ screenshots: setup build
 	tools/screenshots.sh
 
 clean:
-	rm -rf build build-asan build-fuzz build-leak build-package build-wasm build-web
+	rm -rf build build-asan build-tsan build-fuzz build-leak build-package build-wasm build-web
 
 # The Debian package, build/keldorain_<version>_amd64.deb: a release build
 # for the /usr prefix, packed by CPack.

@@ -42,7 +42,7 @@ void CSound::LoadWave(plat::SoundBuffer** buffer, const char* path) {
     if (reader.Open(path) >= 0)
         reader.FindData();
     const uint32_t length = reader.mData.size;
-    *buffer = plat::SoundCreateBuffer(mpDSound, reader.mpFormat, length);
+    *buffer = plat::SoundCreateBuffer(mpDSound, reader.mpFormat, length, path);
 
     void* region1 = nullptr;
     void* region2 = nullptr;

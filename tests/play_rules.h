@@ -58,7 +58,7 @@ inline std::vector<Frames> SoundingRuns(const Frames& output) {
 inline plat::SoundBuffer* Load(plat::SoundDevice* device, const Frames& frames) {
     const uint32_t bytes = uint32_t(frames.size() * sizeof(Frame));
     plat::SoundBuffer* buffer =
-        plat::SoundCreateBuffer(device, &kDeviceFormat, bytes);
+        plat::SoundCreateBuffer(device, &kDeviceFormat, bytes, "ramp");
     if (buffer == nullptr) return nullptr;
     void *region1, *region2;
     uint32_t size1, size2;

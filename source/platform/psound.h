@@ -52,8 +52,10 @@ void SoundInitComponents();
 // A static buffer of `bytes` bytes in `format` (extra bytes included behind
 // it), silent until filled; 0 bytes make a sound that ends as it starts. Null
 // when the device refuses it (no device, no format, a format it cannot play).
+// `name` (the file's path) is what a backend calls the sound when it says why
+// it refused it.
 SoundBuffer* SoundCreateBuffer(SoundDevice* device, const WaveFormat* format,
-                               uint32_t bytes);
+                               uint32_t bytes, const char* name);
 // Writable memory covering [offset, offset + bytes): up to two regions.
 SoundResult SoundLock(SoundBuffer* buffer, uint32_t offset, uint32_t bytes,
                       void** region1, uint32_t* size1, void** region2,

@@ -57,9 +57,16 @@ if(TARGET keldorain)
                        e2e_standard_streams e2e_small_screen e2e_fifo_map
                        PROPERTIES LABELS e2e RESOURCE_LOCK x_display
                        TIMEOUT 120)
-  # Run beside a Wine test, the software-renderer game alone has come out
-  # silent now and then (not yet understood; never on its own or under plain
-  # CPU load): until it is, the two do not share the machine.
-  set_tests_properties(e2e_game_flow_software_renderer PROPERTIES
-                       RESOURCE_LOCK "x_display;wine_prefix")
+
+  # Many starts, several at once, each with all its sound; the games load the
+  # machine, so nothing timing-sensitive runs beside them.
+  # A fault of one start in 25 cannot pass 200.
+  set(KELDORAIN_SOUND_STARTS 200 CACHE STRING
+      "How many times the sound test starts the game")
+  add_test(NAME e2e_sound_every_start
+           COMMAND bash ${E2E}/sound_every_start.sh $<TARGET_FILE:keldorain>
+                   ${CMAKE_SOURCE_DIR})
+  set_tests_properties(e2e_sound_every_start PROPERTIES LABELS "e2e;stress"
+                       RESOURCE_LOCK x_display TIMEOUT 600
+                       ENVIRONMENT SOUND_STARTS=${KELDORAIN_SOUND_STARTS})
 endif()

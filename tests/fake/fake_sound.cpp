@@ -146,7 +146,7 @@ void SoundSetOutputFormat(SoundBuffer* primary, const WaveFormat& format) {
 void SoundInitComponents() {}
 
 SoundBuffer* SoundCreateBuffer(SoundDevice* device, const WaveFormat* format,
-                               uint32_t bytes) {
+                               uint32_t bytes, const char*) {
     if (device == nullptr || format == nullptr) return nullptr;
     SoundBuffer* buffer = AddBuffer(device);
     const auto* raw = reinterpret_cast<const uint8_t*>(format);

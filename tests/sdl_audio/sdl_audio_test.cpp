@@ -11,10 +11,12 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <sys/stat.h>
 
 #include "csound.h"
 #include "play_rules.h"
 #include "platform/psound.h"
+#include "platform/sdl/sdl_audio.h"
 #include "platform/sdl/sdl_audio_convert.h"
 #include "wav_fixture.h"
 
@@ -35,17 +37,18 @@ Bytes BytesOf(const Frames& frames) {
     return wav::Samples16(samples);
 }
 
-// The SDL device on the disk driver, or on a driver that does not exist.
+// The SDL device on the disk driver, or on a driver that does not exist;
+// its stream writes to `firstFile` when one is given.
 class DiskRig {
 public:
-    explicit DiskRig(bool device) {
+    explicit DiskRig(bool device, const char* firstFile = nullptr) {
         std::string test =
             ::testing::UnitTest::GetInstance()->current_test_info()->name();
         std::replace(test.begin(), test.end(), '/', '_');
         mPath = ::testing::TempDir() + "keldorain_disk_audio_" +
                 std::to_string(::getpid()) + "_" + test + ".raw";
         setenv("SDL_AUDIODRIVER", device ? "disk" : "no-such-driver", 1);
-        setenv("SDL_DISKAUDIOFILE", mPath.c_str(), 1);
+        setenv("SDL_DISKAUDIOFILE", firstFile ? firstFile : mPath.c_str(), 1);
         mDevice = plat::SoundCreateDevice();
         if (device) {
             EXPECT_NE(mDevice, nullptr) << SDL_GetError();
@@ -74,14 +77,39 @@ public:
         return frames;
     }
 
-private:
+protected:
     std::string mPath;
+
+private:
     plat::SoundDevice* mDevice = nullptr;
+};
+
+// A stream lost and opened again: the disk driver's first write into a full
+// device fails, and SDL counts the stream lost as when a sound server ends.
+// Once the sounds are loaded, the next stream writes to the rig's file, so
+// the rule plays sounds made before the loss on the stream opened after it.
+class ReopenedDiskRig : public DiskRig {
+public:
+    explicit ReopenedDiskRig(bool device) : DiskRig(device, "/dev/full") {}
+    void Loaded(const std::vector<plat::SoundBuffer*>&,
+                const std::vector<Frames>&) {
+        if (Device() == nullptr) return;
+        setenv("SDL_DISKAUDIOFILE", mPath.c_str(), 1);
+        struct stat info {};
+        for (int i = 0; i < 500 && stat(mPath.c_str(), &info) != 0; ++i) {
+            plat::KeepSoundDevicesOpen();
+            Wait(20);
+        }
+        ASSERT_EQ(stat(mPath.c_str(), &info), 0) << "the stream opened again";
+    }
 };
 
 class DiskPlayRules : public ::testing::TestWithParam<rules::PlayRule> {};
 
 TEST_P(DiskPlayRules, Hold) { rules::Play<DiskRig>(GetParam()); }
+TEST_P(DiskPlayRules, HoldOnAStreamOpenedAgain) {
+    rules::Play<ReopenedDiskRig>(GetParam());
+}
 
 INSTANTIATE_TEST_SUITE_P(SdlSound, DiskPlayRules,
                          ::testing::ValuesIn(rules::PlayRules()),
@@ -117,6 +145,29 @@ TEST_F(DiskAudio, EveryContentSoundIsInAFormatTheDevicePlays) {
                                  sound.mpDoanobu})
         EXPECT_NE(b, nullptr);
     sound.Release();
+}
+
+// A sound the device will not play is named on standard error, with why.
+TEST_F(DiskAudio, ARefusedSoundIsNamedWithTheReason) {
+    const Bytes adpcm = wav::FormatBlock(2, 1, 22050, 4, Bytes{0, 0});
+    const struct {
+        const plat::WaveFormat* format;
+        const char* reason;
+    } cases[] = {
+        {reinterpret_cast<const plat::WaveFormat*>(adpcm.data()),
+         "its format is not one this game plays"},
+        {nullptr, "its file holds no sound that can be read"},
+    };
+    for (const auto& c : cases) {
+        ::testing::internal::CaptureStderr();
+        EXPECT_EQ(plat::SoundCreateBuffer(rig.Device(), c.format, 64,
+                                          "sound/odd.wav"),
+                  nullptr);
+        EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+                  std::string("KELDORAIN: sound \"sound/odd.wav\" is not "
+                              "played: ") +
+                      c.reason + "\n");
+    }
 }
 
 TEST(NoAudioDevice, TheGameStartsSilentAndEveryCallIsHarmless) {
@@ -218,6 +269,26 @@ struct RefusedFormat {
 void PrintTo(const RefusedFormat& c, std::ostream* out) { *out << c.name; }
 
 class UnplayableFormat : public ::testing::TestWithParam<RefusedFormat> {};
+
+// A sound that resampling would blow up past what memory holds: a 2 MB file
+// at 1 Hz would want hundreds of gigabytes. At 100 Hz a small one converts.
+TEST(Conversion, OfASoundTooLargeOnceResampledIsRefused) {
+    const struct {
+        uint32_t rate, bytes;
+        bool converts;
+    } cases[] = {{1, 2000000, false}, {100, 512, true}};
+    for (const auto& c : cases) {
+        const Bytes block = Block(1, 1, c.rate, 16);
+        const Bytes data(c.bytes, 0x11);
+        std::vector<int16_t> samples;
+        EXPECT_EQ(plat::ConvertToDevice(
+                      *reinterpret_cast<const plat::WaveFormat*>(block.data()),
+                      data.data(), c.bytes, &samples),
+                  c.converts)
+            << c.rate;
+        EXPECT_EQ(samples.empty(), !c.converts) << c.rate;
+    }
+}
 
 TEST_P(UnplayableFormat, IsRefused) {
     const auto* format =

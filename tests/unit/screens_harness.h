@@ -99,7 +99,7 @@ private:
         const plat::WaveFormat pcm = {plat::WAVE_TAG_PCM, 1, 22050, 44100, 2,
                                       16, 0};
         if (mpFakeDevice == nullptr) mpFakeDevice = plat::SoundCreateDevice();
-        return plat::SoundCreateBuffer(mpFakeDevice, &pcm, 4);
+        return plat::SoundCreateBuffer(mpFakeDevice, &pcm, 4, "test sound");
     }
 
     plat::SoundDevice* mpFakeDevice = nullptr;

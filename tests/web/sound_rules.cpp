@@ -59,7 +59,7 @@ void RunStep(void*) {
 
 plat::SoundBuffer* Filled(plat::SoundDevice* device, uint32_t frames) {
     plat::SoundBuffer* buffer =
-        plat::SoundCreateBuffer(device, &kMono16, frames * 2);
+        plat::SoundCreateBuffer(device, &kMono16, frames * 2, "test sound");
     void* region = nullptr;
     void* second = nullptr;
     uint32_t size = 0, secondSize = 0;

@@ -3,11 +3,18 @@
 // play and stop only flip its playing flag, so stop keeps the position, a
 // second play changes nothing, and a voice that runs out stops and rewinds.
 // Buffers convert their WAV bytes to the device format when unlocked.
+// A stream that goes away (the sound server restarts, a headset is pulled)
+// is opened again on the default device; the voices, kept here, play on.
+#include "platform/sdl/sdl_audio.h"
+
 #include <SDL.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <memory>
+#include <mutex>
+#include <thread>
 
 #include "platform/portable/sound_memory.h"
 #include "platform/psound.h"
@@ -35,14 +42,24 @@ struct SoundBuffer {
 };
 
 struct SoundDevice {
-    SDL_AudioDeviceID id = 0;
+    SDL_AudioDeviceID id = 0;  // 0 while lost and not yet open again
+    bool holdsAudio = false;   // holds one of SDL's audio subsystem starts
     std::vector<std::unique_ptr<SoundBuffer>> buffers;  // the primary too
     std::vector<int32_t> mix;  // the callback's sums before clipping
+    // Held by the callback while it mixes, and by the game's thread while it
+    // changes voices: a stream being closed may still be mixing.
+    std::mutex voices;
+    Uint64 lookedAt = 0;  // SDL's ticks at the last look or attempt
+    std::thread closing;  // ends a lost stream
 };
 
 namespace {
 
 constexpr int DEVICE_FRAMES_PER_CALLBACK = 1024;  // about 23 ms
+// How often a device is looked at, and a lost one tried again: often enough
+// that sound comes back soon after the server does, seldom enough that the
+// frames that try cost nothing noticeable.
+constexpr Uint64 DEVICE_LOOK_MS = 1000;
 // The largest working buffer a conversion may take; a sound resampled from a
 // tiny rate could otherwise ask for gigabytes.
 constexpr size_t MAX_CONVERSION_BYTES = size_t(256) << 20;
@@ -125,6 +142,22 @@ bool BuildConversion(const SourceLayout& layout, SDL_AudioCVT* cvt) {
                              DEVICE_RATE) >= 0;
 }
 
+// Why a sound in this format cannot be played; null when it can.
+const char* Refusal(const WaveFormat& format) {
+    SourceLayout layout;
+    if (!Describe(format, &layout))
+        return "its format is not one this game plays";
+    SDL_AudioCVT cvt;
+    if (!BuildConversion(layout, &cvt)) return SDL_GetError();
+    return nullptr;
+}
+
+// A silent game says why, once for each sound it goes without.
+void ReportRefused(const char* name, const char* why) {
+    std::fprintf(stderr, "KELDORAIN: sound \"%s\" is not played: %s\n",
+                 name ? name : "", why);
+}
+
 // The samples in a format SDL has, as its converter expects them.
 std::vector<uint8_t> Widened(const SourceLayout& layout, const uint8_t* bytes,
                              size_t count) {
@@ -156,6 +189,7 @@ std::vector<uint8_t> Widened(const SourceLayout& layout, const uint8_t* bytes,
 
 void Mix(void* userdata, Uint8* stream, int length) {
     auto* device = static_cast<SoundDevice*>(userdata);
+    std::lock_guard<std::mutex> lock(device->voices);
     const size_t frames = size_t(length) / (DEVICE_CHANNELS * sizeof(int16_t));
     std::vector<int32_t>& mix = device->mix;
     mix.assign(frames * DEVICE_CHANNELS, 0);
@@ -182,14 +216,51 @@ void Mix(void* userdata, Uint8* stream, int length) {
 // Holds the callback off while the main thread changes voices.
 class DeviceLock {
 public:
-    explicit DeviceLock(SoundDevice* device) : mId(device->id) {
-        SDL_LockAudioDevice(mId);
-    }
-    ~DeviceLock() { SDL_UnlockAudioDevice(mId); }
+    explicit DeviceLock(SoundDevice* device) : mLock(device->voices) {}
 
 private:
-    SDL_AudioDeviceID mId;
+    std::lock_guard<std::mutex> mLock;
 };
+
+// Every device made and not yet released, looked after between frames.
+std::vector<SoundDevice*>& LiveDevices() {
+    static std::vector<SoundDevice*> live;
+    return live;
+}
+
+// The default output device, mixing from `device`'s voices; 0 when none
+// opens.
+SDL_AudioDeviceID OpenStream(SoundDevice* device) {
+    SDL_AudioSpec wanted = {};
+    wanted.freq = DEVICE_RATE;
+    wanted.format = AUDIO_S16SYS;
+    wanted.channels = DEVICE_CHANNELS;
+    wanted.samples = DEVICE_FRAMES_PER_CALLBACK;
+    wanted.callback = Mix;
+    wanted.userdata = device;
+    // No changes allowed: SDL converts to whatever the hardware takes.
+    const SDL_AudioDeviceID id =
+        SDL_OpenAudioDevice(nullptr, 0, &wanted, nullptr, 0);
+    if (id != 0) SDL_PauseAudioDevice(id, 0);
+    return id;
+}
+
+// The lost stream closed, and at the next look one opened afresh. SDL takes
+// tens of milliseconds to end a lost stream, so a thread of its own ends it
+// and the game's frames go on. A driver whose server went away cannot open
+// anything again, so SDL's audio is started anew first (which also finds a
+// server that came back); the voices keep their places.
+void Reopen(SoundDevice* device) {
+    if (device->closing.joinable()) device->closing.join();
+    if (device->id != 0) {
+        device->closing = std::thread(SDL_CloseAudioDevice, device->id);
+        device->id = 0;
+        return;
+    }
+    if (device->holdsAudio) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    device->holdsAudio = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
+    if (device->holdsAudio) device->id = OpenStream(device);
+}
 
 SoundBuffer* AddBuffer(SoundDevice* device) {
     auto buffer = std::make_unique<SoundBuffer>();
@@ -202,9 +273,7 @@ SoundBuffer* AddBuffer(SoundDevice* device) {
 }  // namespace
 
 bool CanConvertToDevice(const WaveFormat& format) {
-    SourceLayout layout;
-    SDL_AudioCVT cvt;
-    return Describe(format, &layout) && BuildConversion(layout, &cvt);
+    return Refusal(format) == nullptr;
 }
 
 bool ConvertToDevice(const WaveFormat& format, const uint8_t* bytes,
@@ -232,21 +301,30 @@ bool ConvertToDevice(const WaveFormat& format, const uint8_t* bytes,
 SoundDevice* SoundCreateDevice() {
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return nullptr;
     auto device = std::make_unique<SoundDevice>();
-    SDL_AudioSpec wanted = {};
-    wanted.freq = DEVICE_RATE;
-    wanted.format = AUDIO_S16SYS;
-    wanted.channels = DEVICE_CHANNELS;
-    wanted.samples = DEVICE_FRAMES_PER_CALLBACK;
-    wanted.callback = Mix;
-    wanted.userdata = device.get();
-    // No changes allowed: SDL converts to whatever the hardware takes.
-    device->id = SDL_OpenAudioDevice(nullptr, 0, &wanted, nullptr, 0);
+    device->holdsAudio = true;
+    device->id = OpenStream(device.get());
     if (device->id == 0) {
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return nullptr;  // no sound card: the game runs silent
     }
-    SDL_PauseAudioDevice(device->id, 0);
+    device->lookedAt = SDL_GetTicks64();
+    LiveDevices().push_back(device.get());
     return device.release();
+}
+
+void KeepSoundDevicesOpen() {
+    const Uint64 now = SDL_GetTicks64();
+    for (SoundDevice* device : LiveDevices()) {
+        if (now - device->lookedAt < DEVICE_LOOK_MS) continue;
+        device->lookedAt = now;
+        // SDL marks a stream it lost as stopped (as it posts its removed
+        // event) and goes on calling the mixer in its place. A server that
+        // hangs rather than ends is left alone: closing a stream it holds
+        // would hang the game with it.
+        if (device->id == 0 ||
+            SDL_GetAudioDeviceStatus(device->id) != SDL_AUDIO_PLAYING)
+            Reopen(device);
+    }
 }
 
 void SoundSetCooperation(SoundDevice*, Window*) {
@@ -265,9 +343,14 @@ void SoundSetOutputFormat(SoundBuffer*, const WaveFormat&) {
 void SoundInitComponents() {}
 
 SoundBuffer* SoundCreateBuffer(SoundDevice* device, const WaveFormat* format,
-                               uint32_t bytes) {
-    if (device == nullptr || format == nullptr || !CanConvertToDevice(*format))
+                               uint32_t bytes, const char* name) {
+    if (device == nullptr) return nullptr;  // no device: nothing is heard
+    const char* why = format == nullptr ? "its file holds no sound that can be read"
+                                        : Refusal(*format);
+    if (why != nullptr) {
+        ReportRefused(name, why);
         return nullptr;
+    }
     SoundBuffer* buffer = AddBuffer(device);
     const auto* raw = reinterpret_cast<const uint8_t*>(format);
     buffer->format.assign(raw, raw + sizeof(WaveFormat) + format->extraSize);
@@ -329,9 +412,14 @@ void SoundReleaseBuffer(SoundBuffer* buffer) {
 
 void SoundReleaseDevice(SoundDevice* device) {
     if (device == nullptr) return;
-    SDL_CloseAudioDevice(device->id);  // the callback has run for the last time
-    delete device;                     // and every buffer with it
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    auto& live = LiveDevices();
+    live.erase(std::remove(live.begin(), live.end(), device), live.end());
+    if (device->closing.joinable()) device->closing.join();
+    if (device->id != 0) SDL_CloseAudioDevice(device->id);
+    // The callback has run for the last time: every buffer goes with it.
+    const bool holdsAudio = device->holdsAudio;
+    delete device;
+    if (holdsAudio) SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
 }  // namespace plat

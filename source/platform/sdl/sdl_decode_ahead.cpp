@@ -24,6 +24,39 @@ namespace {
 
 constexpr unsigned MAX_DECODE_THREADS = 4;
 
+// A one-pixel PNG: decoding it takes the workers' whole road through
+// SDL_image, libpng and zlib once.
+constexpr uint8_t kOnePixelPng[] = {
+    0x89, 0x50, 0x4E, 0x47, 0x0D, 0x0A, 0x1A, 0x0A, 0x00, 0x00, 0x00, 0x0D,
+    0x49, 0x48, 0x44, 0x52, 0x00, 0x00, 0x00, 0x01, 0x00, 0x00, 0x00, 0x01,
+    0x08, 0x06, 0x00, 0x00, 0x00, 0x1F, 0x15, 0xC4, 0x89, 0x00, 0x00, 0x00,
+    0x0D, 0x49, 0x44, 0x41, 0x54, 0x78, 0x9C, 0x63, 0x10, 0x50, 0x30, 0x70,
+    0x00, 0x00, 0x01, 0x45, 0x00, 0xA1, 0x51, 0x86, 0x26, 0x4F, 0x00, 0x00,
+    0x00, 0x00, 0x49, 0x45, 0x4E, 0x44, 0xAE, 0x42, 0x60, 0x82};
+
+// The start-up phase before any worker exists. SDL, SDL_image and the
+// libraries under them set parts of themselves up on first use, without a
+// lock: SDL detects the CPU's features so, and both its pixel blitters and
+// its audio converter choose by them. A worker's first picture meeting the
+// game thread's first sound in that set-up once left SDL with no audio
+// converter and the whole game silent. So every library the workers call is
+// used here first, on the game's thread, and the threads only start after.
+void SetUpLibrariesForWorkers() {
+    SDL_ClearError();  // the calling thread's error slot, and SDL's own key
+    SDL_HasSSE2();     // every CPU feature, and the SIMD alignment with them
+    SDL_GetCPUCount();
+    SDL_GetCPUCacheLineSize();
+    IMG_Init(IMG_INIT_PNG);
+    SDL_RWops* stream = SDL_RWFromConstMem(kOnePixelPng, sizeof kOnePixelPng);
+    SDL_Surface* decoded = stream ? IMG_LoadTyped_RW(stream, 1, "PNG") : nullptr;
+    if (decoded != nullptr) {
+        // A conversion picks SDL's blitters, as the workers' own do.
+        SDL_FreeSurface(
+            SDL_ConvertSurfaceFormat(decoded, SDL_PIXELFORMAT_ARGB8888, 0));
+        SDL_FreeSurface(decoded);
+    }
+}
+
 // The file's size: the larger files go first, so that no thread is left
 // with a long one at the end.
 uint64_t FileBytes(const std::string& path) {
@@ -114,9 +147,7 @@ private:
                       return a.bytes != b.bytes ? a.bytes > b.bytes
                                                 : a.path < b.path;
                   });
-        // SDL_image sets its PNG decoder up on first use; that happens here,
-        // before any thread decodes.
-        IMG_Init(IMG_INIT_PNG);
+        SetUpLibrariesForWorkers();
         const unsigned threads = std::min<unsigned>(
             {MAX_DECODE_THREADS, std::max(1u, std::thread::hardware_concurrency()),
              unsigned(mEntries.size())});
@@ -144,13 +175,17 @@ private:
         }
     }
 
+    // Guards the entries' states and pictures once the threads run; the
+    // list itself is laid out before they start and never changes after.
     std::mutex mMutex;
     std::condition_variable mDone;
     std::vector<Entry> mEntries;
     std::vector<std::thread> mThreads;
-    // Both are read and written on the game's thread only.
+    // On the game's thread only.
     bool mStarted = false;
     bool mDropped = false;
+    // Set before the threads start, only read after: every worker decodes
+    // in the layout of the first load.
     bool mArgbOnly = false;
 };
 

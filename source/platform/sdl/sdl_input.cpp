@@ -3,6 +3,7 @@
 #include "gamemain.h"
 #include "platform/pinput.h"
 #include "platform/portable/posted_quit.h"
+#include "sdl_audio.h"
 #include "sdl_backend.h"
 #include "sdl_gamepad.h"
 
@@ -73,6 +74,8 @@ bool HandleWaitingMessage(WindowMessage* out) {
     if (gQuit.Take(out)) return true;
     SDL_Event event;
     if (SDL_PollEvent(&event) == 0) {
+        // Between frames: a lost sound stream is opened again.
+        KeepSoundDevicesOpen();
         // A pad's long press of Back + Start is the ESC key.
         if (!PollGamepads()) return false;
         *out = WindowMessage{MESSAGE_KEY_DOWN, KEY_ESCAPE, 0};

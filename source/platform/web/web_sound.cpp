@@ -121,7 +121,7 @@ void SoundSetOutputFormat(SoundBuffer*, const WaveFormat&) {
 void SoundInitComponents() {}
 
 SoundBuffer* SoundCreateBuffer(SoundDevice* device, const WaveFormat* format,
-                               uint32_t bytes) {
+                               uint32_t bytes, const char*) {
     if (device == nullptr || format == nullptr) return nullptr;
     const ALenum alFormat = FormatOf(*format);
     if (alFormat == 0) return nullptr;

@@ -88,7 +88,7 @@ void SoundSetOutputFormat(SoundBuffer* primary, const WaveFormat& format) {
 void SoundInitComponents() { CoInitialize(nullptr); }
 
 SoundBuffer* SoundCreateBuffer(SoundDevice* device, const WaveFormat* format,
-                               uint32_t bytes) {
+                               uint32_t bytes, const char*) {
     if (device == nullptr || format == nullptr) return nullptr;
     IDirectSoundBuffer* first = CreateStaticBuffer(
         AsDevice(device), SOUND_BUFFER_FLAGS, format, bytes);
