@@ -28,7 +28,7 @@ int main() {
         device, reinterpret_cast<plat::Window*>(GetDesktopWindow()));
     const plat::WaveFormat mono = {plat::WAVE_TAG_PCM, 1, 44100, 88200, 2, 16,
                                    0};
-    plat::SoundBuffer* buffer = plat::SoundCreateBuffer(device, &mono, 4410);
+    plat::SoundBuffer* buffer = plat::SoundCreateBuffer(device, &mono, 4410, "test sound");
     plat::Sound3D* control = plat::SoundGet3D(buffer);
     Check(control != nullptr, "a mono sound has a positional control");
     if (control != nullptr) {
