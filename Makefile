@@ -74,12 +74,15 @@ screenshots: setup build
 clean:
 	rm -rf build build-asan build-fuzz build-leak build-package build-wasm build-web
 
-# The Debian package, build/keldorain_<version>_amd64.deb: a release build
-# for the /usr prefix, packed by CPack.
+# The Debian package, build/keldorain_<version>_amd64.deb (and its debugging
+# symbols, keldorain-dbgsym_<version>_amd64.ddeb): a release build for the
+# /usr prefix, packed by CPack. MAINTAINER="Name <mail>" names who packs it
+# (kept for the next make package).
 .PHONY: package
 package:
 	@bash tools/install-deps.sh play package
-	@cmake --preset package -DKELDORAIN_WERROR=$(WERROR) >/dev/null
+	@cmake --preset package -DKELDORAIN_WERROR=$(WERROR) \
+	  $(if $(MAINTAINER),-DKELDORAIN_MAINTAINER="$(MAINTAINER)") >/dev/null
 	@cmake --build --preset package -j $(JOBS)
 	@cd build-package && cpack -D CPACK_OUTPUT_FILE_PREFIX=$(CURDIR)/build
 

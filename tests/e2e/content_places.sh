@@ -42,7 +42,7 @@ plays_from "$E2E_WORK/links/keldorain" "content beside the program"
 
 # ---- installed under a prefix ----
 cmake --install "$build" --prefix "$E2E_WORK/prefix" >/dev/null
-plays_from "$E2E_WORK/prefix/bin/keldorain" "an installed layout"
+plays_from "$E2E_WORK/prefix/games/keldorain" "an installed layout"
 
 # ---- nowhere ----
 cp "$game" "$E2E_WORK/lonely/keldorain"
@@ -66,7 +66,7 @@ check "saying the content folder was not found" \
     grep -q "content folder was not found" "$E2E_WORK/game.err"
 for place in "$elsewhere/GameResource v1.2" \
     "$E2E_WORK/lonely/GameResource v1.2" \
-    "$E2E_WORK/lonely/../share/keldorain/GameResource v1.2" "$installed"; do
+    "$E2E_WORK/lonely/../share/games/keldorain/GameResource v1.2" "$installed"; do
     check "and naming $place" grep -qF "\"$place\"" "$E2E_WORK/game.err"
 done
 e2e_finish

@@ -49,7 +49,7 @@ if(TARGET keldorain)
   add_test(NAME e2e_content_places
            COMMAND bash ${E2E}/content_places.sh $<TARGET_FILE:keldorain>
                    ${CMAKE_BINARY_DIR} ${CMAKE_SOURCE_DIR}
-                   ${CMAKE_INSTALL_FULL_DATADIR}/keldorain)
+                   ${KELDORAIN_DATA_DIR})
   set_tests_properties(e2e_content_places PROPERTIES SKIP_RETURN_CODE 77)
   # Scripts that take the game and the folder holding its content.
   foreach(script fullscreen audio_lost no_display unseen_window

@@ -2,8 +2,10 @@
 # The Debian package as `make package` makes it, packed from this build:
 # its name and version are the program's, Depends names the package of
 # every shared library the program links, it holds exactly the program, the
-# content, the desktop entry, the icons, the metainfo and the man page, and
-# the entry, the metainfo and the man page pass their validators.
+# content, the desktop entry, the icons, the metainfo, the man page, the
+# copyright, the changelog and the lintian overrides, laid out as Debian
+# lays out games, and the entry, the metainfo and the man page pass their
+# validators.
 # Usage: package_contents.sh <build folder> <game program> <source folder>
 set -u
 build=$1
@@ -33,7 +35,7 @@ depends=$(dpkg-deb -f "$deb" Depends)
 echo "    Depends: $depends"
 dpkg-deb -x "$deb" "$work/root"
 names=$(tr ',' '\n' <<<"$depends" | awk '{ print $1 }')
-for lib in $(objdump -p "$work/root/usr/bin/keldorain" | awk '/NEEDED/ { print $2 }'); do
+for lib in $(objdump -p "$work/root/usr/games/keldorain" | awk '/NEEDED/ { print $2 }'); do
     owner=$(dpkg -S "x86_64-linux-gnu/$lib" 2>/dev/null | awk -F': ' -v lib="/$lib" \
         'substr($2, length($2) - length(lib) + 1) == lib { sub(/:.*/, "", $1); print $1; exit }')
     check "Depends names ${owner:-the package}, which holds $lib" \
@@ -42,14 +44,17 @@ done
 
 # ---- exactly these files ----
 {
-    echo ./usr/bin/keldorain
+    echo ./usr/games/keldorain
     (cd "$source" && find "GameResource v1.2" -type f) |
-        sed 's|^|./usr/share/keldorain/|'
+        sed 's|^|./usr/share/games/keldorain/|'
     (cd "$source/packaging/icons" && find hicolor -type f) |
         sed 's|^|./usr/share/icons/|'
     echo ./usr/share/applications/io.github.keldorain.Keldorain.desktop
     echo ./usr/share/metainfo/io.github.keldorain.Keldorain.metainfo.xml
-    echo ./usr/share/man/man6/keldorain.6
+    echo ./usr/share/man/man6/keldorain.6.gz
+    echo ./usr/share/doc/keldorain/copyright
+    echo ./usr/share/doc/keldorain/changelog.gz
+    echo ./usr/share/lintian/overrides/keldorain
 } | sort >"$work/expected"
 dpkg-deb -c "$deb" | awk '$1 !~ /^d/ { $1 = $2 = $3 = $4 = $5 = ""; sub(/^ +/, ""); print }' |
     sort >"$work/packed"
@@ -66,5 +71,5 @@ check "the metainfo passes appstreamcli validate" \
     appstreamcli validate --no-net \
     "$share/metainfo/io.github.keldorain.Keldorain.metainfo.xml"
 check "the man page renders without warnings" test -z "$(LC_ALL=C.UTF-8 \
-    MANWIDTH=80 man --warnings -l "$share/man/man6/keldorain.6" 2>&1 >/dev/null)"
+    MANWIDTH=80 man --warnings -l "$share/man/man6/keldorain.6.gz" 2>&1 >/dev/null)"
 exit $failed
