@@ -4,7 +4,8 @@
 # every shared library the program links, it holds exactly the program, the
 # content, the desktop entry, the icons, the metainfo, the man page, the
 # copyright, the changelog and the lintian overrides, laid out as Debian
-# lays out games, and the entry, the metainfo and the man page pass their
+# lays out games, lintian has nothing to say about it but a placeholder
+# maintainer, and the entry, the metainfo and the man page pass their
 # validators.
 # Usage: package_contents.sh <build folder> <game program> <source folder>
 set -u
@@ -62,6 +63,14 @@ check "the package holds exactly the expected files" \
     diff "$work/expected" "$work/packed"
 check "seven icon sizes" \
     test "$(grep -c '/apps/keldorain.png$' "$work/packed")" -eq 7
+
+# ---- lintian: while the maintainer is the placeholder, its address is all
+# there is to say (make package with a real one has nothing at all) ----
+lintian --display-info --pedantic "$deb" >"$work/lintian" 2>/dev/null
+check "lintian runs" test $? -ne 1
+check "lintian names nothing but a placeholder maintainer's address" \
+    test -z "$(awk '$3 !~ /^bogus-mail-host(-in-debian-changelog)?$/' "$work/lintian")"
+cat "$work/lintian"
 
 # ---- the validators ----
 share=$work/root/usr/share
