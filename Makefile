@@ -86,6 +86,16 @@ package:
 	@cmake --build --preset package -j $(JOBS)
 	@cd build-package && cpack -D CPACK_OUTPUT_FILE_PREFIX=$(CURDIR)/build
 
+# For whoever builds from source, after make build: the game under PREFIX
+# in the package's layout (stripped), and make uninstall takes away what
+# make install placed (as build/install_manifest.txt lists it).
+PREFIX ?= /usr/local
+.PHONY: install uninstall
+install:
+	cmake --install build --prefix $(PREFIX) --strip
+uninstall:
+	cmake --build build --target uninstall
+
 # The Windows game, cross-built: build-windows/keldorain.exe, and beside it
 # build-windows/KELDORAIN/ (the program with its content) and the same
 # folder zipped, build-windows/KELDORAIN-<version>-windows.zip.

@@ -90,3 +90,10 @@ set(CPACK_DEBIAN_PACKAGE_RECOMMENDS xfonts-kaname)
 set(CPACK_DEBIAN_DEBUGINFO_PACKAGE ON)
 set(CPACK_PACKAGING_INSTALL_PREFIX ${CMAKE_INSTALL_PREFIX})
 include(CPack)
+
+# `cmake --build <build> --target uninstall` (make uninstall) takes away
+# what `cmake --install` placed from this build.
+add_custom_target(uninstall
+                  COMMAND ${CMAKE_COMMAND}
+                          -DMANIFEST=${CMAKE_BINARY_DIR}/install_manifest.txt
+                          -P ${PACKAGING_DIR}/uninstall.cmake)

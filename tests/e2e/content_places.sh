@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The game started from a folder without content finds it beside the
 # program (also through a symbolic link to the program) and in an installed
-# layout (cmake --install into a scratch prefix); with the content nowhere
+# layout (cmake --install into a scratch prefix, which uninstalling takes
+# away again without a trace); with the content nowhere
 # it shows the ERROR box, writes one line on standard error and ends with
 # status 1.
 # Usage: content_places.sh <game program> <build folder>
@@ -43,6 +44,11 @@ plays_from "$E2E_WORK/links/keldorain" "content beside the program"
 # ---- installed under a prefix ----
 cmake --install "$build" --prefix "$E2E_WORK/prefix" >/dev/null
 plays_from "$E2E_WORK/prefix/games/keldorain" "an installed layout"
+cmake --build "$build" --target uninstall >/dev/null
+check "uninstalling leaves no file of the game" \
+    test -z "$(find "$E2E_WORK/prefix" ! -type d)"
+check "nor a folder of its own" \
+    test -z "$(find "$E2E_WORK/prefix" -name keldorain)"
 
 # ---- nowhere ----
 cp "$game" "$E2E_WORK/lonely/keldorain"
