@@ -72,6 +72,30 @@ check "lintian names nothing but a placeholder maintainer's address" \
     test -z "$(awk '$3 !~ /^bogus-mail-host(-in-debian-changelog)?$/' "$work/lintian")"
 cat "$work/lintian"
 
+# ---- the copyright file read as Debian reads one beside the sources:
+# machine-readable, every licence named has its text, every pattern still
+# matches a file of this tree ----
+if git -C "$source" rev-parse 2>/dev/null; then
+    tree=$work/source/keldorain-$version
+    mkdir -p "$tree/debian/source"
+    git -C "$source" ls-files -z --cached --others --exclude-standard |
+        tar -c -C "$source" --null --ignore-failed-read -T - 2>/dev/null |
+        tar -x -C "$tree"
+    echo "3.0 (native)" >"$tree/debian/source/format"
+    cp "$work/root/usr/share/doc/keldorain/copyright" "$tree/debian/copyright"
+    zcat "$work/root/usr/share/doc/keldorain/changelog.gz" >"$tree/debian/changelog"
+    printf 'Source: keldorain\nMaintainer: %s\n\nPackage: keldorain\nArchitecture: any\nDescription: %s\n .\n' \
+        "$(dpkg-deb -f "$deb" Maintainer)" "$(dpkg-deb -f "$deb" Description | head -n1)" \
+        >"$tree/debian/control"
+    check "the sources with it make a source package" sh -c \
+        "cd '$work/source' && dpkg-source -b 'keldorain-$version' >/dev/null 2>&1"
+    check "lintian finds the copyright file sound" test -z "$(lintian \
+        -C debian/copyright,debian/copyright/dep5 --display-info --pedantic \
+        "$work/source/keldorain_$version.dsc" 2>/dev/null | tee /dev/stderr)"
+else
+    echo "    (not a git checkout: the copyright file is not read against the tree)"
+fi
+
 # ---- the validators ----
 share=$work/root/usr/share
 check "the desktop entry passes desktop-file-validate" \
