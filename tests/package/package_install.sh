@@ -42,11 +42,11 @@ check "lintian has nothing to say, at any level" \
     lintian --fail-on error,warning,info,pedantic --display-info --pedantic "$deb"
 
 # ---- installed ----
-# What of the package is there before, to be there again after the purge.
+# What of the package is there before: nothing else may be after the purge.
 dpkg-deb -c "$deb" | awk '{ $1 = $2 = $3 = $4 = $5 = ""; sub(/^ +\./, ""); print }' |
     sed 's|/$||' >"$E2E_WORK/paths"
 there_now() { while IFS= read -r path; do [ -e "$path" ] && echo "$path"; done <"$E2E_WORK/paths"; }
-there_now >"$E2E_WORK/before"
+there_now | LC_ALL=C sort >"$E2E_WORK/before"
 installed=0
 purge() {
     [ "$installed" -eq 1 ] || return 0
@@ -96,6 +96,8 @@ quit_with_escape
 # ---- purged ----
 purge
 check "apt-get purge removes the package" eval '! is_installed' 
-there_now >"$E2E_WORK/after"
-check "and leaves no file of it behind" diff "$E2E_WORK/before" "$E2E_WORK/after"
+there_now | LC_ALL=C sort >"$E2E_WORK/after"
+# (dpkg may also take away a folder that was there empty and no package's.)
+check "and leaves no file of it behind" \
+    test -z "$(LC_ALL=C comm -13 "$E2E_WORK/before" "$E2E_WORK/after" | tee /dev/stderr)"
 e2e_finish
