@@ -20,7 +20,7 @@ is_installed() {
     dpkg-query -W -f='${Status}' keldorain 2>/dev/null | grep -q 'ok installed'
 }
 if is_installed; then
-    echo "SKIP: a keldorain package is installed here already"
+    echo "SKIP: a keldorain package is installed here already (apt-get purge keldorain to run this)"
     exit 77
 fi
 
