@@ -42,6 +42,10 @@ ln -s "$E2E_WORK/unzipped/keldorain" "$E2E_WORK/links/keldorain"
 plays_from "$E2E_WORK/links/keldorain" "content beside the program"
 
 # ---- installed under a prefix ----
+# The build's install manifest, which make uninstall reads, is the
+# developer's again afterwards.
+manifest=$build/install_manifest.txt
+[ ! -f "$manifest" ] || cp "$manifest" "$E2E_WORK/manifest"
 cmake --install "$build" --prefix "$E2E_WORK/prefix" >/dev/null
 plays_from "$E2E_WORK/prefix/games/keldorain" "an installed layout"
 cmake --build "$build" --target uninstall >/dev/null
@@ -49,6 +53,7 @@ check "uninstalling leaves no file of the game" \
     test -z "$(find "$E2E_WORK/prefix" ! -type d)"
 check "nor a folder of its own" \
     test -z "$(find "$E2E_WORK/prefix" -name keldorain)"
+if [ -f "$E2E_WORK/manifest" ]; then cp "$E2E_WORK/manifest" "$manifest"; else rm -f "$manifest"; fi
 
 # ---- nowhere ----
 cp "$game" "$E2E_WORK/lonely/keldorain"

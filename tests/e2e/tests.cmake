@@ -73,4 +73,8 @@ if(TARGET keldorain)
   # CPU load): until it is, the two do not share the machine.
   set_tests_properties(e2e_game_flow_software_renderer PROPERTIES
                        RESOURCE_LOCK "x_display;wine_prefix")
+  # It installs from this build, and the package test packs from it: one at
+  # a time rewrites and restores the build's install manifest.
+  set_tests_properties(e2e_content_places PROPERTIES
+                       RESOURCE_LOCK "x_display;build_install_manifest")
 endif()

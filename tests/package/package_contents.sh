@@ -21,9 +21,15 @@ check() {
     if "$@"; then echo "ok: $what"; else echo "FAIL: $what"; failed=1; fi
 }
 
+# Packing rewrites the build's install manifest, which make uninstall
+# reads: what the developer last installed is put back.
+manifest=$build/install_manifest.txt
+[ ! -f "$manifest" ] || cp "$manifest" "$work/manifest"
 cpack --config "$build/CPackConfig.cmake" -B "$work" \
-    -D CPACK_PACKAGING_INSTALL_PREFIX=/usr >"$work/cpack.log" 2>&1 ||
-    { cat "$work/cpack.log"; exit 1; }
+    -D CPACK_PACKAGING_INSTALL_PREFIX=/usr >"$work/cpack.log" 2>&1
+packed=$?
+if [ -f "$work/manifest" ]; then cp "$work/manifest" "$manifest"; else rm -f "$manifest"; fi
+[ "$packed" -eq 0 ] || { cat "$work/cpack.log"; exit 1; }
 version=$("$game" --version | awk '{ print $2 }')
 deb=$work/keldorain_${version}_amd64.deb
 check "the package is keldorain_${version}_amd64.deb" test -f "$deb"

@@ -14,7 +14,8 @@ add_test(NAME package_contents
          COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/package_contents.sh
                  ${CMAKE_BINARY_DIR} $<TARGET_FILE:keldorain>
                  ${CMAKE_SOURCE_DIR})
-set_tests_properties(package_contents PROPERTIES LABELS package TIMEOUT 120)
+set_tests_properties(package_contents PROPERTIES LABELS package TIMEOUT 120
+                     RESOURCE_LOCK build_install_manifest)
 
 # The package as make package builds it, checked by lintian and
 # hardening-check, then installed on this system, played and purged: it
