@@ -5,8 +5,8 @@
 # content, the desktop entry, the icons, the metainfo, the man page, the
 # copyright, the changelog and the lintian overrides, laid out as Debian
 # lays out games, lintian has nothing to say about it but a placeholder
-# maintainer, and the entry, the metainfo and the man page pass their
-# validators.
+# maintainer, its copyright file describes this source tree, and the entry,
+# the metainfo and the man page pass their validators.
 # Usage: package_contents.sh <build folder> <game program> <source folder>
 set -u
 build=$1
