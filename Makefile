@@ -84,14 +84,27 @@ screenshots: setup build
 clean:
 	rm -rf build build-asan build-tsan build-fuzz build-leak build-package build-wasm build-web
 
-# The Debian package, build/keldorain_<version>_amd64.deb: a release build
-# for the /usr prefix, packed by CPack.
+# The Debian package, build/keldorain_<version>_amd64.deb (and its debugging
+# symbols, keldorain-dbgsym_<version>_amd64.ddeb): a release build for the
+# /usr prefix, packed by CPack. MAINTAINER="Name <mail>" names who packs it
+# (kept for the next make package).
 .PHONY: package
 package:
 	@bash tools/install-deps.sh play package
-	@cmake --preset package -DKELDORAIN_WERROR=$(WERROR) >/dev/null
+	@cmake --preset package -DKELDORAIN_WERROR=$(WERROR) \
+	  $(if $(MAINTAINER),-DKELDORAIN_MAINTAINER="$(MAINTAINER)") >/dev/null
 	@cmake --build --preset package -j $(JOBS)
 	@cd build-package && cpack -D CPACK_OUTPUT_FILE_PREFIX=$(CURDIR)/build
+
+# For whoever builds from source, after make build: the game under PREFIX
+# in the package's layout (stripped), and make uninstall takes away what
+# make install placed (as build/install_manifest.txt lists it).
+PREFIX ?= /usr/local
+.PHONY: install uninstall
+install:
+	cmake --install build --prefix $(PREFIX) --strip
+uninstall:
+	cmake --build build --target uninstall
 
 # The Windows game, cross-built: build-windows/keldorain.exe, and beside it
 # build-windows/KELDORAIN/ (the program with its content) and the same

@@ -7,8 +7,9 @@
 
 namespace {
 
-// Under an install prefix, beside bin/.
-constexpr const char* RELOCATED_DATA = "/../share/keldorain";
+// Under an install prefix, from the program's folder: the build tells where
+// it installs the two.
+constexpr const char* RELOCATED_DATA = "/" KELDORAIN_DATA_FROM_PROGRAM;
 
 std::string& Root() {
     static std::string root = CONTENT_FOLDER;

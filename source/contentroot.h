@@ -11,8 +11,8 @@ constexpr const char* CONTENT_FOLDER = "GameResource v1.2";
 // The places the folder is looked for, in order: the working directory's
 // (what the game always did), the executable's own folder, then where the
 // game is installed (the platform has a data folder): a relocatable
-// install's <executable folder>/../share/keldorain and the data folder the
-// build was configured with. An empty executable folder (the platform
+// install's <executable folder>/../share/games/keldorain (the program lies
+// in <prefix>/games) and the data folder the build was configured with. An empty executable folder (the platform
 // cannot tell) gives no place.
 std::vector<std::string> ContentPlaces(const std::string& executableFolder,
                                        const std::string& dataFolder);

@@ -12,7 +12,7 @@ set -euo pipefail
 # several purposes.
 TABLE='
 play      g++ make cmake pkg-config libsdl2-dev libsdl2-image-dev xfonts-kaname
-package   dpkg-dev file
+package   dpkg-dev file lintian devscripts
 test      googletest libgtest-dev libx11-dev desktop-file-utils appstream
 test      xvfb xdotool x11-apps x11-utils imagemagick libgl1-mesa-dri
 test      pulseaudio pulseaudio-utils locales
@@ -29,7 +29,7 @@ command -v npm >/dev/null || TABLE+=$'web       npm\n'
 # Why, for the lines printed while installing.
 declare -A WHY=(
   [play]="building and playing the game (the fonts draw the Japanese start-up question)"
-  [package]="the Debian package (dpkg-shlibdeps works out its Depends)"
+  [package]="the Debian package (dpkg-shlibdeps works out its Depends; lintian and hardening-check, from devscripts, check it as Debian would)"
   [test]="the tests: GoogleTest, a virtual X display driven by xdotool, screenshots, a sound server, the desktop entry and metainfo checks"
   [bench]="the benchmarks and their frame-interval plot"
   [windows]="the Windows game, cross-built and played under Wine (icoutils reads its icon and version back)"

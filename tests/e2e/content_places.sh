@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The game started from a folder without content finds it beside the
 # program (also through a symbolic link to the program) and in an installed
-# layout (cmake --install into a scratch prefix); with the content nowhere
+# layout (cmake --install into a scratch prefix, which uninstalling takes
+# away again without a trace); with the content nowhere
 # it shows the ERROR box, writes one line on standard error and ends with
 # status 1.
 # Usage: content_places.sh <game program> <build folder>
@@ -41,8 +42,18 @@ ln -s "$E2E_WORK/unzipped/keldorain" "$E2E_WORK/links/keldorain"
 plays_from "$E2E_WORK/links/keldorain" "content beside the program"
 
 # ---- installed under a prefix ----
+# The build's install manifest, which make uninstall reads, is the
+# developer's again afterwards.
+manifest=$build/install_manifest.txt
+[ ! -f "$manifest" ] || cp "$manifest" "$E2E_WORK/manifest"
 cmake --install "$build" --prefix "$E2E_WORK/prefix" >/dev/null
-plays_from "$E2E_WORK/prefix/bin/keldorain" "an installed layout"
+plays_from "$E2E_WORK/prefix/games/keldorain" "an installed layout"
+cmake --build "$build" --target uninstall >/dev/null
+check "uninstalling leaves no file of the game" \
+    test -z "$(find "$E2E_WORK/prefix" ! -type d)"
+check "nor a folder of its own" \
+    test -z "$(find "$E2E_WORK/prefix" -name keldorain)"
+if [ -f "$E2E_WORK/manifest" ]; then cp "$E2E_WORK/manifest" "$manifest"; else rm -f "$manifest"; fi
 
 # ---- nowhere ----
 cp "$game" "$E2E_WORK/lonely/keldorain"
@@ -66,7 +77,7 @@ check "saying the content folder was not found" \
     grep -q "content folder was not found" "$E2E_WORK/game.err"
 for place in "$elsewhere/GameResource v1.2" \
     "$E2E_WORK/lonely/GameResource v1.2" \
-    "$E2E_WORK/lonely/../share/keldorain/GameResource v1.2" "$installed"; do
+    "$E2E_WORK/lonely/../share/games/keldorain/GameResource v1.2" "$installed"; do
     check "and naming $place" grep -qF "\"$place\"" "$E2E_WORK/game.err"
 done
 e2e_finish

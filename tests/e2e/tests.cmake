@@ -38,7 +38,7 @@ if(TARGET keldorain)
   add_test(NAME e2e_content_places
            COMMAND bash ${E2E}/content_places.sh $<TARGET_FILE:keldorain>
                    ${CMAKE_BINARY_DIR} ${CMAKE_SOURCE_DIR}
-                   ${CMAKE_INSTALL_FULL_DATADIR}/keldorain)
+                   ${KELDORAIN_DATA_DIR})
   set_tests_properties(e2e_content_places PROPERTIES SKIP_RETURN_CODE 77)
   # Scripts that take the game and the folder holding its content.
   foreach(script fullscreen audio_lost no_display unseen_window
@@ -69,4 +69,8 @@ if(TARGET keldorain)
   set_tests_properties(e2e_sound_every_start PROPERTIES LABELS "e2e;stress"
                        RESOURCE_LOCK x_display TIMEOUT 600
                        ENVIRONMENT SOUND_STARTS=${KELDORAIN_SOUND_STARTS})
+  # It installs from this build, and the package test packs from it: one at
+  # a time rewrites and restores the build's install manifest.
+  set_tests_properties(e2e_content_places PROPERTIES
+                       RESOURCE_LOCK "x_display;build_install_manifest")
 endif()

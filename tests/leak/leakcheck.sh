@@ -15,7 +15,7 @@ build=$root/build-leak
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DCMAKE_CXX_FLAGS="-fsanitize=address -fno-omit-frame-pointer" \
     -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address" \
-    -DKELDORAIN_TESTS=OFF >/dev/null || exit 1
+    -DKELDORAIN_TESTS=OFF -DKELDORAIN_HARDEN=OFF >/dev/null || exit 1
 cmake --build "$build" -j "$(nproc)" --target keldorain >/dev/null || exit 1
 game=$build/keldorain
 export ASAN_OPTIONS="detect_leaks=1:halt_on_error=1"

@@ -24,10 +24,10 @@ TEST(ContentPlaces, WorkingDirectoryThenProgramThenInstallThenDataFolder) {
         std::string executable, data;
         Places expected;
     } cases[] = {
-        {"/opt/k", "/usr/share/keldorain",
-         {"GameResource v1.2", "/opt/k/GameResource v1.2",
-          "/opt/k/../share/keldorain/GameResource v1.2",
-          "/usr/share/keldorain/GameResource v1.2"}},
+        {"/usr/games", "/usr/share/games/keldorain",
+         {"GameResource v1.2", "/usr/games/GameResource v1.2",
+          "/usr/games/../share/games/keldorain/GameResource v1.2",
+          "/usr/share/games/keldorain/GameResource v1.2"}},
         // What the platform cannot tell gives no place; where nothing is
         // installed (Windows) there is no installed layout either.
         {"", "/d", {"GameResource v1.2", "/d/GameResource v1.2"}},
@@ -50,7 +50,7 @@ protected:
         ASSERT_NE(mkdtemp(dir), nullptr);
         mDir = dir;
         fs::create_directories(mDir / "run");
-        fs::create_directories(mDir / "prefix" / "bin");
+        fs::create_directories(mDir / "prefix" / "games");
         fs::current_path(mDir / "run");
     }
     void TearDown() override {
@@ -60,7 +60,7 @@ protected:
     }
 
     Places Here() const {
-        return ContentPlaces((mDir / "prefix" / "bin").string(),
+        return ContentPlaces((mDir / "prefix" / "games").string(),
                              (mDir / "data").string());
     }
     // Makes the folder (or, with asFile, a plain file in its place).

@@ -1,0 +1,32 @@
+# Removes what `cmake --install` placed, as the build's install_manifest.txt
+# lists it, then the game's own folders that this leaves empty; folders it
+# shares with other programs (applications, icons, man) stay.
+# Usage: cmake -DMANIFEST=<build>/install_manifest.txt -P uninstall.cmake
+cmake_policy(VERSION 3.25)
+if(NOT EXISTS "${MANIFEST}")
+  message(FATAL_ERROR "Nothing was installed from this build (no ${MANIFEST})")
+endif()
+file(STRINGS "${MANIFEST}" installed ENCODING UTF-8)
+set(folders)
+foreach(file IN LISTS installed)
+  if(EXISTS "${file}" OR IS_SYMLINK "${file}")
+    message(STATUS "Removing ${file}")
+    file(REMOVE "${file}")
+  endif()
+  get_filename_component(folder "${file}" DIRECTORY)
+  list(APPEND folders "${folder}")
+endforeach()
+# Deepest first, each up to the folder named after the game.
+list(REMOVE_DUPLICATES folders)
+list(SORT folders ORDER DESCENDING)
+foreach(folder IN LISTS folders)
+  while(folder MATCHES "/keldorain(/|$)")
+    file(GLOB left LIST_DIRECTORIES true "${folder}/*")
+    if(left OR NOT IS_DIRECTORY "${folder}")
+      break()
+    endif()
+    message(STATUS "Removing ${folder}/")
+    file(REMOVE_RECURSE "${folder}")
+    get_filename_component(folder "${folder}" DIRECTORY)
+  endwhile()
+endforeach()
