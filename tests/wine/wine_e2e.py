@@ -409,10 +409,12 @@ def run(exe, work):
             time.sleep(0.15)
         time.sleep(0.3)
         tapped = client(screenshot(env, work, "tapped"))
-        # The walls ahead, right of the footprints the walk left.
+        # The walls ahead, right of the footprints the walk left. A busy
+        # machine may take the key-up a frame late, and a frame may run more
+        # than one update: a tap walks one update at the least.
         shift, residue = field_shift(walked, tapped, left=700, width=480)
-        check(residue < 10 and shift == taps * PLAYER_SPEED,
-              "%d tapped RIGHTs slide the field %d px (%d expected)"
+        check(residue < 10 and shift >= taps * PLAYER_SPEED,
+              "%d tapped RIGHTs slide the field %d px (at least %d)"
               % (taps, shift, taps * PLAYER_SPEED))
 
         hold(env, "Escape", 0.2)
