@@ -170,6 +170,7 @@ void CGameFrame::Update() {
     FadeInStep();
 
     plat::MatrixTranslation(&mFadeMatrix, 0.0f, 0.0f, 0.0f);
+    plat::EndKeyUpdate();
 }
 
 bool CGameFrame::StartKeyHeld() const {

@@ -126,9 +126,11 @@ void CPlayer::CountStep() {
 }
 
 void CPlayer::Settle() {
-    // The collision step stopped the player: the world stays where it is.
+    // A wall took the rest of the way: the footprints go as far as the field
+    // did, nothing when the box was flush already.
     if (mbHitWall) {
-        mVelocity = {0.0f, 0.0f};
+        const CStage& stage = mpGameFrame->mStage;
+        mVelocity = {stage.mScrollX, stage.mScrollY};
         mbHitWall = false;
     }
     if (mbOnGoal) mVelocity = {0.0f, 0.0f};

@@ -45,6 +45,8 @@ public:
     // Teardown: the player texture, then the footprint texture.
     void Release();
 
+    // The centre of the collision box and of new footprints: where the
+    // character is drawn, whatever walls it meets.
     plat::Vector3 mPos = {640.0f, 360.0f, 0.0f};
     plat::Vector2 mVelocity = {0.0f, 0.0f};
     float mSpeed = 5.0f;

@@ -180,6 +180,7 @@ void CStage::LayOutTiles() {
 
 void CStage::HitCheck() {
     CPlayer& player = mpGameFrame->mPlayer;
+    // The box on the field: snaps move (x, y), walls are tested against it.
     float x = player.mPos.x;
     float y = player.mPos.y;
     // Where the box would go; snaps move (x, y) but not this.
@@ -197,8 +198,11 @@ void CStage::HitCheck() {
         if (Overlaps(mTileY[k], y) && EdgeInside(mTileX[k], nextX, &snapped))
             Hit(tile, &x, &mScrollX, snapped);
     }
-    player.mPos.x = x;
-    player.mPos.y = y;
+    // The box stays on the character, which is drawn in the middle of the
+    // screen: a snap moves the field instead, by what was left of the gap,
+    // so the box ends flush against the wall on screen too.
+    mScrollX += x - player.mPos.x;
+    mScrollY += y - player.mPos.y;
 }
 
 void CStage::Hit(int32_t tile, float* position, float* scroll, float snapped) {

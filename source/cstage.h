@@ -30,7 +30,8 @@ public:
 
     // Stage start: every cell at its place on a fresh field.
     void LayOutTiles();
-    // Play step: tests the player's box against wall and goal cells.
+    // Play step: tests the player's box against wall and goal cells; a wall
+    // leaves the field's scroll at what brings the box flush against it.
     void HitCheck();
     // Play step: moves the field by the opposite of the scroll.
     void ShiftField();
@@ -76,6 +77,6 @@ public:
 
 private:
     // One edge hit of HitCheck: a wall stops the scroll on that axis and
-    // snaps the player's coordinate; a goal ends the stage.
+    // snaps the box's coordinate; a goal ends the stage.
     void Hit(int32_t tile, float* position, float* scroll, float snapped);
 };

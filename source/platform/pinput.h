@@ -16,8 +16,12 @@ constexpr int32_t KEY_DOWN = 0x28;
 constexpr int32_t KEY_K = 0x4B;
 
 // Called on every update by whoever reads a key: true while the key is held
-// now. No edge detection.
+// now, and for one update after a press, so that a press let go before any
+// update saw it still counts. No edge detection.
 bool IsKeyDown(int32_t key);
+// Called by the frame's update as its last step: the presses it has seen
+// count no longer.
+void EndKeyUpdate();
 
 enum MessageKind {
     MESSAGE_QUIT = 0,   // the quit request posted by PostQuit

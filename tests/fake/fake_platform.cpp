@@ -1,6 +1,7 @@
 #include "fake_platform.h"
 #include "fake_sound.h"
 #include "gamemain.h"
+#include "platform/portable/key_taps.h"
 #include "platform/psystem.h"
 
 #include <cstdio>
@@ -77,8 +78,10 @@ int32_t RoundUpToPowerOfTwo(int32_t n) {
 void Reset() {
     S() = State{};
     ResetSound();
+    plat::EndKeyUpdate();
 }
 void SetKey(int32_t key, bool down) { S().keys[key] = down; }
+void TapKey(int32_t key) { plat::GameKeyTaps().Press(key); }
 void ReleaseAllKeys() { S().keys.clear(); }
 void PushMessage(const plat::WindowMessage& message) {
     S().messages.push_back(message);
@@ -249,6 +252,7 @@ void ReleaseTexture(Texture* texture) {
 
 // ---- keys and messages ----
 bool IsKeyDown(int32_t key) {
+    if (GameKeyTaps().IsPressed(key)) return true;
     auto it = S().keys.find(key);
     return it != S().keys.end() && it->second;
 }

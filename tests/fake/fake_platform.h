@@ -48,6 +48,10 @@ void Reset();
 
 // ---- keys and messages ----
 void SetKey(int32_t key, bool down);
+// The key goes down and up again before the next update, as the keyboard
+// events of a quick tap arrive (the game's presses, as a backend reports
+// them).
+void TapKey(int32_t key);
 void ReleaseAllKeys();
 void PushMessage(const plat::WindowMessage& message);
 

@@ -55,7 +55,10 @@ protected:
 
     // One pass of the game's message loop up to the frame; the messages
     // the game's window procedure got, and the quit request if one came.
+    // The last frame's update has run: what the key query says is what the
+    // pads hold now and the buttons that went down since.
     std::vector<plat::WindowMessage> Pump() {
+        plat::EndKeyUpdate();
         std::vector<plat::WindowMessage> messages;
         plat::WindowMessage message{};
         while (plat::HandleWaitingMessage(&message)) {

@@ -131,6 +131,8 @@ struct Soak {
         if (active > maxFootprints) maxFootprints = active;
         Expect(std::isfinite(g.mPlayer.mPos.x) && std::isfinite(g.mPlayer.mPos.y),
                "player position");
+        Expect(g.mPlayer.mPos.x == 640.0f && g.mPlayer.mPos.y == 360.0f,
+               "player box off the drawn character");
     }
 };
 
@@ -161,9 +163,6 @@ void Wander(Soak& soak, uint32_t* seed, int64_t updates) {
 // select walked for a while and left with SPACE, then K back to the title.
 void Round(Soak& soak, const std::vector<KeyHold>& route, int32_t stage,
            uint32_t* seed) {
-    // Walls snap the player, and the snap stays with it from stage to stage;
-    // the route is written for a player in the middle of the window.
-    soak.run.Game().mPlayer.mPos = {640.0f, 360.0f, 0.0f};
     for (const KeyHold& hold : route) soak.Hold(hold.keys, hold.updates);
     if (soak.run.Game().mScene != SCENE_SELECT) {
         soak.Fail("the tutorial route did not lead through the result");

@@ -139,3 +139,42 @@ TEST(GamepadKeysTest, BackAndStartQuitAfterOneSecondOnce) {
         EXPECT_FALSE(keys.IsKeyDown(plat::KEY_ESCAPE));
     }
 }
+
+// A button that goes down is a press of its key: seen at one poll and up
+// again at the next, as across a frame that ran no update, it still counts
+// for the next update.
+TEST(GamepadKeysTest, AButtonGoingDownIsAPressOfItsKey) {
+    plat::KeyTaps taps;
+    GamepadKeys keys(&taps);
+    auto pressed = [&] {
+        return HeldKeyNames([&](int32_t key) { return taps.IsPressed(key); });
+    };
+    const GamepadState down = Buttons(plat::PAD_SOUTH);
+    const GamepadState up = Buttons(0);
+    keys.Update(&down, 1, 0);
+    keys.Update(&up, 1, 8);
+    EXPECT_EQ(HeldKeys(keys), "");
+    EXPECT_EQ(pressed(), "RETURN");
+
+    // An update between each two polls: a press only where a button goes
+    // down, none for the quit gesture.
+    const struct {
+        uint32_t buttons;
+        const char* pressed;
+    } polls[] = {
+        {plat::PAD_SOUTH, "RETURN"},
+        {plat::PAD_SOUTH, ""},
+        {plat::PAD_SOUTH | plat::PAD_DPAD_RIGHT, "RIGHT"},
+        {0, ""},
+        {COMBO, ""},
+        {0, ""},
+        {plat::PAD_BACK, "K"},
+    };
+    int64_t ms = 16;
+    for (const auto& poll : polls) {
+        taps.EndUpdate();
+        const GamepadState pad = Buttons(poll.buttons);
+        keys.Update(&pad, 1, ms += 16);
+        EXPECT_EQ(pressed(), poll.pressed) << "at " << ms << " ms";
+    }
+}

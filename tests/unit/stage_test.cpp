@@ -4,6 +4,7 @@
 #include <stdlib.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -312,7 +313,7 @@ TEST_F(StageFieldTest, ShiftBuildsEachTransformBeforeMovingTheCell) {
     EXPECT_EQ(stage().mFieldPos.z, 0.0f);
 }
 
-TEST_F(StageFieldTest, WalkingAgainstWalls) {
+TEST_F(StageFieldTest, WalkingAgainstWallsEndsFlushOnScreen) {
     struct Case {
         const char* what;
         plat::Vector2 shift;  // the field's place before the walk
@@ -320,27 +321,28 @@ TEST_F(StageFieldTest, WalkingAgainstWalls) {
         plat::Vector2 velocity;
         int firstHit;  // update of the first hit, 0 for none
         int updates;
-        plat::Vector2 pos;     // the player's after the walk
         plat::Vector2 corner;  // the first wall's after the walk
     };
     const Case cases[] = {
-        {"right, wall 20 px beyond the box: flush", {28, 0}, {{5, 11}},
-         {5, 0}, 5, 6, {640, 360}, {656, 320}},
-        {"right, wall 18 px beyond: snapped 3 px short", {30, 0}, {{5, 11}},
-         {5, 0}, 4, 6, {643, 360}, {659, 320}},
-        {"left, wall 50 px beyond: flush", {2, 0}, {{5, 8}},
-         {-5, 0}, 11, 12, {640, 360}, {560, 320}},
-        {"left, 48 px: right edge", {0, 0}, {{5, 8}},
-         {-5, 0}, 10, 11, {637, 360}, {557, 320}},
-        {"up, 24 px: bottom edge + 16", {0, 0}, {{4, 9}, {4, 10}},
-         {0, -5}, 5, 6, {640, 356}, {576, 276}},
-        {"down, 8 px: top edge - 16", {0, 0}, {{6, 9}, {6, 10}},
-         {0, 5}, 2, 3, {640, 363}, {576, 379}},
+        {"right, wall 20 px beyond the box", {28, 0}, {{5, 11}},
+         {5, 0}, 5, 6, {656, 320}},
+        {"right, wall 18 px beyond: the last 3 px", {30, 0}, {{5, 11}},
+         {5, 0}, 4, 6, {656, 320}},
+        {"right, wall 1 px beyond", {47, 0}, {{5, 11}},
+         {5, 0}, 1, 3, {656, 320}},
+        {"left, wall 50 px beyond", {2, 0}, {{5, 8}},
+         {-5, 0}, 11, 12, {560, 320}},
+        {"left, 48 px", {0, 0}, {{5, 8}},
+         {-5, 0}, 10, 11, {560, 320}},
+        {"up, 24 px", {0, 0}, {{4, 9}, {4, 10}},
+         {0, -5}, 5, 6, {576, 280}},
+        {"down, 8 px", {0, 0}, {{6, 9}, {6, 10}},
+         {0, 5}, 2, 3, {576, 376}},
         {"down, flush along a wall on the right", {48, 0},
          {{4, 11}, {5, 11}, {6, 11}, {7, 11}},
-         {0, 5}, 0, 20, {640, 360}, {656, 156}},
+         {0, 5}, 0, 20, {656, 156}},
         {"left, away from a flush wall", {48, 0}, {{5, 11}},
-         {-5, 0}, 0, 3, {640, 360}, {671, 320}},
+         {-5, 0}, 0, 3, {671, 320}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -353,16 +355,21 @@ TEST_F(StageFieldTest, WalkingAgainstWalls) {
             const bool hit = Walk(c.velocity.x, c.velocity.y);
             const bool blocked = c.firstHit != 0 && update >= c.firstHit;
             ASSERT_EQ(hit, blocked) << "update " << update;
+            const plat::Vector2 after = Corner(c.walls[0]);
             if (blocked) {
-                // The field stands still while the player is snapped.
-                EXPECT_EQ(Corner(c.walls[0]).x, before.x);
-                EXPECT_EQ(Corner(c.walls[0]).y, before.y);
-                const bool vertical = c.velocity.x == 0;
-                EXPECT_EQ(vertical ? stage().mScrollY : stage().mScrollX, 0.0f);
+                // The field went no further than the wall: the box, still
+                // in the middle of the screen, touches it.
+                const float gap = c.velocity.x > 0   ? after.x - 656.0f
+                                  : c.velocity.x < 0 ? 624.0f - (after.x + 64)
+                                  : c.velocity.y > 0 ? after.y - 376.0f
+                                                     : 344.0f - (after.y + 64);
+                EXPECT_EQ(gap, 0.0f) << "update " << update;
+                EXPECT_EQ(before.x - after.x, stage().mScrollX);
+                EXPECT_EQ(before.y - after.y, stage().mScrollY);
             }
+            ASSERT_EQ(player().mPos.x, 640.0f) << "update " << update;
+            ASSERT_EQ(player().mPos.y, 360.0f) << "update " << update;
         }
-        EXPECT_EQ(player().mPos.x, c.pos.x);
-        EXPECT_EQ(player().mPos.y, c.pos.y);
         EXPECT_EQ(player().mPos.z, 7.0f);
         EXPECT_EQ(Corner(c.walls[0]).x, c.corner.x);
         EXPECT_EQ(Corner(c.walls[0]).y, c.corner.y);
@@ -400,8 +407,10 @@ TEST_F(StageFieldTest, AWallAndAGoalInOneUpdateBothCount) {
         for (int update = 1; update <= 3; ++update) Walk(5.0f, 0.0f);
         EXPECT_TRUE(Walk(5.0f, 0.0f));
         ExpectGoalReached();
-        EXPECT_EQ(player().mPos.x, 643.0f);
-        EXPECT_EQ(stage().mScrollX, 0.0f);
+        // The goal freezes the field short of the wall's last 3 px.
+        EXPECT_EQ(player().mPos.x, 640.0f);
+        EXPECT_EQ(stage().mScrollX, 3.0f);
+        EXPECT_EQ(Corner({wallRow, 11}).x, 659.0f);
     }
 }
 
@@ -411,15 +420,15 @@ TEST_F(StageFieldTest, APlayerInsideWalls) {
         plat::Vector3 pos;
         plat::Vector2 velocity;
         bool hit;
-        plat::Vector2 after;
+        plat::Vector2 after;  // the box on the field once the scroll is done
     };
     const Case cases[] = {
         // No edge of the cell inside the box: not pushed out.
         {"well inside, standing", {672, 352, 0}, {0, 0}, false, {672, 352}},
-        {"well inside, walking", {672, 352, 0}, {5, 0}, false, {672, 352}},
+        {"well inside, walking", {672, 352, 0}, {5, 0}, false, {677, 352}},
         // Strict: an edge that lands exactly on the box's edge is no hit.
         {"an edge on the box's back edge", {651, 352, 0}, {5, 0}, false,
-         {651, 352}},
+         {656, 352}},
         // Across the line between two walls: the upper cell snaps the box
         // below the line, the lower one above it; the later cell wins.
         {"across two walls", {672, 384, 0}, {0, 0}, true, {672, 368}},
@@ -434,10 +443,14 @@ TEST_F(StageFieldTest, APlayerInsideWalls) {
         Put({{5, 10}, {6, 10}}, TILE_WALL);
         player().mPos = c.pos;
         player().mVelocity = c.velocity;
+        stage().mScrollX = c.velocity.x;
+        stage().mScrollY = c.velocity.y;
         stage().HitCheck();
         EXPECT_EQ(player().mbHitWall, c.hit);
-        EXPECT_EQ(player().mPos.x, c.after.x);
-        EXPECT_EQ(player().mPos.y, c.after.y);
+        EXPECT_EQ(player().mPos.x, c.pos.x);
+        EXPECT_EQ(player().mPos.y, c.pos.y);
+        EXPECT_EQ(c.pos.x + stage().mScrollX, c.after.x);
+        EXPECT_EQ(c.pos.y + stage().mScrollY, c.after.y);
     }
 }
 
@@ -606,14 +619,19 @@ TEST_F(StageDrawTest, InPlayAWallStopsTheFieldAndAGoalFreezesIt) {
 
     Hold({plat::KEY_RIGHT}, 9);
     EXPECT_EQ(stage.mFieldPos.x, -45.0f);
+    // 3 px were left: the field goes those, and so do the footprints.
     Hold({plat::KEY_RIGHT});
-    EXPECT_EQ(stage.mFieldPos.x, -45.0f);
-    EXPECT_EQ(stage.mTileX[wall], 659.0f);
-    EXPECT_EQ(player.mPos.x, 643.0f);
-    EXPECT_EQ(player.mVelocity.x, 0.0f);
+    EXPECT_EQ(stage.mFieldPos.x, -48.0f);
+    EXPECT_EQ(stage.mTileX[wall], 656.0f);
+    EXPECT_EQ(player.mPos.x, 640.0f);
+    EXPECT_EQ(player.mVelocity.x, 3.0f);
     const auto cells = fake::DrawsOf("mapchip.png");  // the goal, the wall
     ASSERT_EQ(cells.size(), 2u);
     EXPECT_EQ(Place(cells[1]).x, 659.0f);
+    Hold({plat::KEY_RIGHT});
+    EXPECT_EQ(stage.mFieldPos.x, -48.0f);
+    EXPECT_EQ(player.mVelocity.x, 0.0f);
+    EXPECT_EQ(Place(fake::DrawsOf("mapchip.png")[1]).x, 656.0f);
 
     Hold({plat::KEY_UP}, 4);
     EXPECT_EQ(stage.mFieldPos.y, 20.0f);
@@ -625,6 +643,95 @@ TEST_F(StageDrawTest, InPlayAWallStopsTheFieldAndAGoalFreezesIt) {
     EXPECT_EQ(stage.mFieldPos.y, 20.0f);
     EXPECT_EQ(stage.mTileY[goal], 276.0f);
     EXPECT_EQ(player.mPos.y, 360.0f);
+}
+
+// Every stage's own walls, walked for a long while in runs of random
+// arrows; the goals are floor here, so nothing freezes the field.
+TEST_F(StageDrawTest, ALongWalkKeepsTheBoxOnTheCharacterAndOutOfWalls) {
+    constexpr int UPDATES_PER_STAGE = 15000;
+    constexpr float CENTRE_X = 640.0f, CENTRE_Y = 360.0f, HALF = 16.0f;
+    const int32_t arrows[] = {plat::KEY_UP, plat::KEY_DOWN, plat::KEY_LEFT,
+                              plat::KEY_RIGHT};
+    CStage& stage = Stage();
+    CPlayer& player = game->mPlayer;
+    uint32_t seed = 7;
+    auto next = [&seed](uint32_t range) {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 16) % range;
+    };
+    // Whether a wall cell overlaps the box on screen.
+    auto boxInWall = [&]() {
+        for (float x : {CENTRE_X - HALF + 1, CENTRE_X + HALF - 1}) {
+            for (float y : {CENTRE_Y - HALF + 1, CENTRE_Y + HALF - 1}) {
+                const int column = static_cast<int>(
+                    std::floor((x - stage.mTileX[0]) / STAGE_CELL_SIZE));
+                const int row = static_cast<int>(
+                    std::floor((y - stage.mTileY[0]) / STAGE_CELL_SIZE));
+                if (column < 0 || row < 0 || column >= STAGE_COLUMNS ||
+                    row >= STAGE_ROWS)
+                    continue;
+                if (stage.mTile[row * STAGE_COLUMNS + column] == TILE_WALL)
+                    return true;
+            }
+        }
+        return false;
+    };
+
+    for (int32_t stageNo = 0; stageNo <= 6; ++stageNo) {
+        SCOPED_TRACE(testing::Message() << "stage " << stageNo);
+        testing::internal::CaptureStdout();  // the map trace
+        game->StartStage(stageNo);
+        testing::internal::GetCapturedStdout();
+        game->mScene = SCENE_PLAY;
+        for (int32_t& tile : stage.mTile)
+            if (tile == TILE_GOAL) tile = TILE_FLOOR;
+        // Each footprint's place on the field, from its first update.
+        float offsetX[PLAYER_FOOTPRINTS] = {}, offsetY[PLAYER_FOOTPRINTS] = {};
+        bool known[PLAYER_FOOTPRINTS] = {};
+        int shortMoves = 0;  // walls met with part of a step to go
+        for (int done = 0; done < UPDATES_PER_STAGE;) {
+            const int run = 1 + static_cast<int>(next(60));
+            const uint32_t pick = next(6);  // 4 and 5: no key, two keys
+            fake::ReleaseAllKeys();
+            if (pick < 4) fake::SetKey(arrows[pick], true);
+            if (pick == 5) {
+                fake::SetKey(arrows[next(4)], true);
+                fake::SetKey(arrows[next(4)], true);
+            }
+            for (int i = 0; i < run && done < UPDATES_PER_STAGE; ++i, ++done) {
+                game->Update();
+                ASSERT_EQ(player.mPos.x, CENTRE_X) << "update " << done;
+                ASSERT_EQ(player.mPos.y, CENTRE_Y) << "update " << done;
+                ASSERT_FALSE(boxInWall()) << "update " << done;
+                const float moved =
+                    std::fabs(stage.mScrollX) + std::fabs(stage.mScrollY);
+                if (moved > 0.0f && moved < player.mSpeed) ++shortMoves;
+                for (int f = 0; f < PLAYER_FOOTPRINTS; ++f) {
+                    const CFootprint& print = player.mFootprint[f];
+                    if (!print.mbActive) {
+                        known[f] = false;
+                        continue;
+                    }
+                    const float x = print.mPos.x - stage.mTileX[0];
+                    const float y = print.mPos.y - stage.mTileY[0];
+                    if (!known[f]) {
+                        // Left under the character.
+                        ASSERT_EQ(print.mTranslation.m[3][0], CENTRE_X);
+                        ASSERT_EQ(print.mTranslation.m[3][1], CENTRE_Y);
+                        known[f] = true;
+                        offsetX[f] = x;
+                        offsetY[f] = y;
+                    }
+                    ASSERT_EQ(x, offsetX[f]) << "footprint " << f;
+                    ASSERT_EQ(y, offsetY[f]) << "footprint " << f;
+                }
+            }
+        }
+        fake::ReleaseAllKeys();
+        // The walk did meet walls from every kind of distance.
+        EXPECT_GT(shortMoves, 20);
+        EXPECT_EQ(game->mScene, SCENE_PLAY);
+    }
 }
 
 TEST(StageKeyHint, TheHintsBlinkInTurnAndRightForEver) {

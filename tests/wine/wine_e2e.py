@@ -246,14 +246,15 @@ def field_band(client):
     return client.crop((0, BAND_TOP, CLIENT_W, BAND_BOTTOM))
 
 
-def field_shift(before, after):
+def field_shift(before, after, left=0, width=600):
     """How far the field slid left between two pictures: the x offset at
-    which the field band matches best."""
-    width = 600
-    reference = after.crop((0, BAND_TOP, width, BAND_BOTTOM))
+    which the field band, `width` pixels of it from `left` on, matches
+    best."""
+    reference = after.crop((left, BAND_TOP, left + width, BAND_BOTTOM))
     best = None
-    for dx in range(0, CLIENT_W - width):
-        candidate = before.crop((dx, BAND_TOP, dx + width, BAND_BOTTOM))
+    for dx in range(0, CLIENT_W - width - left):
+        candidate = before.crop((left + dx, BAND_TOP, left + dx + width,
+                                 BAND_BOTTOM))
         score = mean_difference(candidate, reference)
         if best is None or score < best[0]:
             best = (score, dx)
@@ -488,6 +489,23 @@ def run(exe, work):
         check(residue < 10 and 0.4 * at_most < shift < 1.15 * at_most,
               "holding RIGHT for %.2f s slides the field %d px (%d at 60 "
               "updates a second)" % (held, shift, at_most))
+
+        # Keys tapped down and up at once, as on-screen keyboards and remote
+        # desktops send them: over before any poll, each still walks one
+        # update, from the window's key-down message.
+        taps = 8
+        for _ in range(taps):
+            subprocess.run(["xdotool", "key", "Right"], env=env, check=True)
+            time.sleep(0.15)
+        time.sleep(0.3)
+        tapped = client(screenshot(env, work, "tapped"))
+        # The walls ahead, right of the footprints the walk left. A busy
+        # machine may take the key-up a frame late, and a frame may run more
+        # than one update: a tap walks one update at the least.
+        shift, residue = field_shift(walked, tapped, left=700, width=480)
+        check(residue < 10 and shift >= taps * PLAYER_SPEED,
+              "%d tapped RIGHTs slide the field %d px (at least %d)"
+              % (taps, shift, taps * PLAYER_SPEED))
 
         hold(env, "Escape", 0.2)
         try:

@@ -35,6 +35,7 @@ uint32_t StickAsDpad(const GamepadState& pad) {
 
 void GamepadKeys::Update(const GamepadState* pads, size_t count,
                          int64_t nowMs) {
+    const uint32_t heldBefore = mHeldButtons;
     mHeldButtons = 0;
     bool comboHeld = false;
     for (size_t i = 0; i < count; ++i) {
@@ -46,6 +47,10 @@ void GamepadKeys::Update(const GamepadState* pads, size_t count,
             buttons &= ~QUIT_COMBO;
         }
         mHeldButtons |= buttons;
+    }
+    const uint32_t pressed = mHeldButtons & ~heldBefore;
+    for (const PadBinding& binding : kPadBindings) {
+        if ((pressed & binding.button) != 0) mpTaps->Press(binding.key);
     }
 
     if (!comboHeld) {

@@ -6,6 +6,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "platform/portable/key_taps.h"
+
 namespace plat {
 
 // Buttons by their place on the pad (A is the south button on any layout).
@@ -37,6 +39,10 @@ struct GamepadState {
 // The game keys held on any pad, and the long press that stands for ESC.
 class GamepadKeys {
 public:
+    // A button that goes down is a press of its key in `taps`, so a button
+    // let go before any update saw it still counts.
+    explicit GamepadKeys(KeyTaps* taps = &GameKeyTaps()) : mpTaps(taps) {}
+
     // Called by the backend once per pass of its message loop with every
     // pad it has (none is fine) and the time on its own clock.
     void Update(const GamepadState* pads, size_t count, int64_t nowMs);
@@ -47,6 +53,7 @@ public:
     bool TakeQuit();
 
 private:
+    KeyTaps* mpTaps;
     uint32_t mHeldButtons = 0;  // of every pad, the stick read as the D-pad
     bool mbComboHeld = false;
     int64_t mComboSinceMs = 0;

@@ -2,6 +2,7 @@
 // event queue.
 #include "gamemain.h"
 #include "platform/pinput.h"
+#include "platform/portable/key_taps.h"
 #include "platform/portable/posted_quit.h"
 #include "sdl_audio.h"
 #include "sdl_backend.h"
@@ -59,7 +60,7 @@ WindowMessage MessageOf(const SDL_Event& event) {
 }  // namespace
 
 bool IsKeyDown(int32_t key) {
-    if (GamepadHoldsKey(key)) return true;
+    if (GamepadHoldsKey(key) || GameKeyTaps().IsPressed(key)) return true;
     const Uint8* state = SDL_GetKeyboardState(nullptr);
     for (const KeyBinding& binding : kKeyBindings) {
         if (binding.key != key) continue;
@@ -86,6 +87,11 @@ bool HandleWaitingMessage(WindowMessage* out) {
     // the picture must come back, not stay black until a restart.
     if (event.type == SDL_RENDER_DEVICE_RESET) ReloadTexturesAfterReset();
     *out = MessageOf(event);
+    // The keyboard state shows only where a key is now: a key let go again
+    // before the next update still counts for it.
+    if (out->kind == MESSAGE_KEY_DOWN && event.key.repeat == 0) {
+        GameKeyTaps().Press(out->key);
+    }
     WndProc(*out);
     return true;
 }

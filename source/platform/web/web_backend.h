@@ -87,10 +87,6 @@ enum KeySource { KEY_SOURCE_KEYBOARD = 0, KEY_SOURCE_COUNT };
 
 // Called by a key source whenever one of the game's keys changes.
 void SetKeyHeld(KeySource source, int32_t key, bool held);
-// Called by the main loop after every frame: a key that went down and up
-// again before the frame's updates has been seen by them and counts no
-// longer. A frame that ran no update leaves it for the next.
-void ForgetSeenTaps();
 // Called once before the first frame: listens to the page's keyboard.
 void ListenToKeyboard();
 

@@ -7,6 +7,7 @@
 
 #include "gamemain.h"
 #include "platform/pinput.h"
+#include "platform/portable/key_taps.h"
 #include "platform/portable/posted_quit.h"
 #include "web_backend.h"
 
@@ -32,11 +33,6 @@ constexpr KeyBinding kKeyBindings[] = {
 constexpr int KEY_CODES = 256;
 
 bool gHeld[KEY_SOURCE_COUNT][KEY_CODES];
-// Went down since the last frame that looked at it: counts as held for that
-// frame's updates even when it was let go before them, so a tap shorter
-// than an update is never lost.
-bool gTapped[KEY_CODES];
-bool gTapSeen[KEY_CODES];
 
 std::deque<WindowMessage> gMessages;
 PostedQuit gQuit;
@@ -58,8 +54,7 @@ EM_BOOL OnKey(int eventType, const EmscriptenKeyboardEvent* event, void*) {
     if (key == 0) return EM_FALSE;
     const bool down = eventType == EMSCRIPTEN_EVENT_KEYDOWN;
     if (down && !event->repeat) {
-        gTapped[key] = true;
-        gTapSeen[key] = false;
+        GameKeyTaps().Press(key);
         gMessages.push_back(WindowMessage{MESSAGE_KEY_DOWN, key, 0});
     }
     SetKeyHeld(KEY_SOURCE_KEYBOARD, key, down);
@@ -78,12 +73,6 @@ void SetKeyHeld(KeySource source, int32_t key, bool held) {
     if (InRange(key)) gHeld[source][key] = held;
 }
 
-void ForgetSeenTaps() {
-    for (int32_t key = 0; key < KEY_CODES; ++key) {
-        if (gTapSeen[key]) gTapped[key] = gTapSeen[key] = false;
-    }
-}
-
 void ListenToKeyboard() {
     const char* page = EMSCRIPTEN_EVENT_TARGET_WINDOW;
     emscripten_set_keydown_callback(page, nullptr, EM_TRUE, OnKey);
@@ -94,10 +83,7 @@ void ListenToKeyboard() {
 bool IsKeyDown(int32_t key) {
     if (!InRange(key)) return false;
     if (GamepadHoldsKey(key)) return true;
-    if (gTapped[key]) {
-        gTapSeen[key] = true;
-        return true;
-    }
+    if (GameKeyTaps().IsPressed(key)) return true;
     for (const auto& source : gHeld) {
         if (source[key]) return true;
     }

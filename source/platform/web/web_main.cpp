@@ -26,7 +26,6 @@ EM_JS(void, EndInPage, (), { Page.ended(); });
 // reading it inside the callback.
 EM_BOOL OnAnimationFrame(double time, void*) {
     const bool running = GameFrame(int64_t(time * 1e6));
-    plat::ForgetSeenTaps();
     if (running) return EM_TRUE;
     GameEnd();
     EndInPage();

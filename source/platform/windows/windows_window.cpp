@@ -1,6 +1,7 @@
 // The game window, its message queue, the boxes and the keyboard.
 #include "gamemain.h"
 #include "platform/pinput.h"
+#include "platform/portable/key_taps.h"
 #include "platform/pvideo.h"
 #include "windows_backend.h"
 #include "windows_resources.h"
@@ -28,6 +29,11 @@ plat::WindowMessage Translate(UINT messageId, WPARAM wParam) {
 // here: the game polls its keys, so none needs the default handling.
 LRESULT CALLBACK KeldorainWindowProcedure(HWND window, UINT messageId,
                                           WPARAM wParam, LPARAM lParam) {
+    // A key let go again before the next update still counts for it; bit 30
+    // says the key was down already (a repeat).
+    if (messageId == WM_KEYDOWN && (lParam & (1 << 30)) == 0) {
+        plat::GameKeyTaps().Press(static_cast<int32_t>(wParam));
+    }
     const plat::WindowMessage translated = Translate(messageId, wParam);
     WndProc(translated);
     if (translated.kind != plat::MESSAGE_OTHER) return 0;
@@ -152,7 +158,7 @@ bool IsKeyDown(int32_t key) {
     // the player: keys count only while our window is in front.
     if (gWindow == nullptr || GetForegroundWindow() != gWindow) return false;
     return (GetAsyncKeyState(key) & 0x8000) != 0 ||
-           winplat::GamepadHoldsKey(key);
+           plat::GameKeyTaps().IsPressed(key) || winplat::GamepadHoldsKey(key);
 }
 
 }  // namespace plat
