@@ -7,7 +7,8 @@
 // full-screen (Yes on the question), wall-time (the timer on a display that
 // is not 60 Hz), webgl1 (the picture without WebGL 2), no-webgl (the error
 // box in the page), gamepad (the question, the keys and the quit on pads the
-// test holds in place of the browser's); on test pages of their own,
+// test holds in place of the browser's), context-loss (the drawing context
+// taken away mid-stage and given back); on test pages of their own,
 // sound-rules (the sound's play rules) and pixels (the sprite batch on known
 // sprites).
 'use strict';
@@ -387,6 +388,50 @@ const scenarios = {
     check('the display ran at anything but 60 Hz', Math.abs(rate - 60) > 5, rate.toFixed(1) + ' frames/s');
     check('the timer keeps wall time over 20 s', Math.abs(shown - wall) < 0.15,
       `${shown} s shown in ${wall.toFixed(3)} s; frame gaps over four updates: ${JSON.stringify(stalls)}`);
+    return problems;
+  },
+
+  // The browser takes the drawing context away mid-stage and gives it
+  // back: the game plays on meanwhile, and the same picture returns.
+  async 'context-loss'(browser, origin) {
+    const {page, problems, trace} = await openGame(browser, origin);
+    if (!await answerQuestion(page, 'Escape')) return problems;
+    const read = digitReader();
+    await enterTutorial(page, trace, read);
+    await sleep(500);
+    const before = await field(page);
+    const secondsBefore = await shownSeconds(page, read);
+    await page.evaluate(() => {
+      const canvas = document.getElementById('canvas');
+      window.__loser = (canvas.getContext('webgl2') || canvas.getContext('webgl')).getExtension('WEBGL_lose_context');
+      window.__restored = 0;
+      canvas.addEventListener('webglcontextrestored', () => { window.__restored += 1; });
+      window.__loser.loseContext();
+    });
+    await sleep(2000);
+    await page.evaluate(() => window.__loser.restoreContext());
+    if (!await waitFor(page, 'the context comes back', () => window.__restored === 1, 10)) return problems;
+    await sleep(300);
+    const after = await field(page);
+    const changed = differingPixels(before, after, 8);
+    check('the same stage is drawn again', changed < FIELD.w * FIELD.h / 100, changed + ' pixels changed');
+    const secondsAfter = await shownSeconds(page, read);
+    check('the timer counted on while the picture was away', secondsAfter >= secondsBefore + 2,
+      `${secondsBefore} s, then ${secondsAfter} s`);
+    const walkStart = await page.evaluate(() => performance.now());
+    await page.keyboard.down('ArrowRight');
+    await sleep(1000);
+    await page.keyboard.up('ArrowRight');
+    const walked = differingPixels(after, await field(page), 8);
+    check('holding Right walks', walked > FIELD.w * FIELD.h / 10, walked + ' pixels changed');
+    await sleep(300);
+    const peak = await page.evaluate((t) => Math.max(0, ...window.__audio.peaks.filter((p) => p.at > t).map((p) => p.peak)), walkStart);
+    check('the footsteps are heard', peak > 0.4, peak.toFixed(4));
+
+    // A context that stays away: the page offers a reload.
+    await page.evaluate(() => window.__loser.loseContext());
+    check('a lasting loss offers a reload', await waitFor(page, 'the reload box appears',
+      () => !document.getElementById('lost').hidden, 15));
     return problems;
   },
 

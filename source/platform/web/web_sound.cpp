@@ -188,9 +188,10 @@ void SoundReleaseBuffer(SoundBuffer* buffer) {
     if (buffer == nullptr) return;
     auto& list = buffer->device->buffers;
     Delete(*buffer);
-    list.erase(std::find_if(list.begin(), list.end(), [buffer](const auto& b) {
-        return b.get() == buffer;
-    }));
+    const auto found =
+        std::find_if(list.begin(), list.end(),
+                     [buffer](const auto& b) { return b.get() == buffer; });
+    if (found != list.end()) list.erase(found);
 }
 
 void SoundReleaseDevice(SoundDevice* device) {
