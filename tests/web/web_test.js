@@ -8,7 +8,8 @@
 // is not 60 Hz), webgl1 (the picture without WebGL 2), no-webgl (the error
 // box in the page), gamepad (the question, the keys and the quit on pads the
 // test holds in place of the browser's), context-loss (the drawing context
-// taken away mid-stage and given back); on test pages of their own,
+// taken away mid-stage and given back), touch (the touch controls on a
+// phone); on test pages of their own,
 // sound-rules (the sound's play rules) and pixels (the sprite batch on known
 // sprites).
 'use strict';
@@ -375,10 +376,11 @@ const scenarios = {
     const last = await change();
     const wall = (last.at - first.at) / 1000;
     const shown = last.seconds - first.seconds;
-    // A browser that stalls for longer than four updates loses that time
-    // by design; say so beside a failure.
+    // A frame runs at most four updates: a browser that stalls for longer
+    // loses the rest of that time by design, and the timer with it.
     const stalls = await page.evaluate(() => window.__frames.slice(1)
       .map((t, i) => t - window.__frames[i]).filter((gap) => gap > 4000 / 60).map(Math.round));
+    const dropped = stalls.reduce((sum, gap) => sum + gap - 4000 / 60, 0) / 1000;
     // Over the whole run, so that a busy moment at the start does not decide
     // whether the display was another rate than the game's.
     const rate = await page.evaluate(() => {
@@ -386,7 +388,7 @@ const scenarios = {
       return (frames.length - 1) * 1000 / (frames[frames.length - 1] - frames[0]);
     });
     check('the display ran at anything but 60 Hz', Math.abs(rate - 60) > 5, rate.toFixed(1) + ' frames/s');
-    check('the timer keeps wall time over 20 s', Math.abs(shown - wall) < 0.15,
+    check('the timer keeps wall time over 20 s, less what stalls dropped', Math.abs(shown - (wall - dropped)) < 0.15,
       `${shown} s shown in ${wall.toFixed(3)} s; frame gaps over four updates: ${JSON.stringify(stalls)}`);
     return problems;
   },
@@ -432,6 +434,99 @@ const scenarios = {
     await page.evaluate(() => window.__loser.loseContext());
     check('a lasting loss offers a reload', await waitFor(page, 'the reload box appears',
       () => !document.getElementById('lost').hidden, 15));
+    return problems;
+  },
+
+  // A phone on its side: the touch controls appear with the first touch,
+  // several fingers at once, sliding and lifting, and nothing of the page
+  // scrolls.
+  async touch(browser, origin) {
+    const {page, problems, trace} = await openGame(browser, origin,
+      {width: 844, height: 390, isMobile: true, hasTouch: true});
+    await page.evaluate(() => {
+      window.__undefended = [];
+      for (const type of ['touchstart', 'touchmove', 'touchend', 'touchcancel']) {
+        window.addEventListener(type, (event) => {
+          if (event.cancelable && !event.defaultPrevented) window.__undefended.push(type);
+        });
+      }
+    });
+    const cdp = await page.target().createCDPSession();
+    const touches = (type, points) => cdp.send('Input.dispatchTouchEvent', {type, touchPoints: points});
+    const centre = (selector) => page.$eval(selector, (el) => {
+      const r = el.getBoundingClientRect();
+      return {x: r.left + r.width / 2, y: r.top + r.height / 2};
+    });
+    const at = async (selector, id) => ({...await centre(selector), id});
+    const tap = async (selector, holding = []) => {
+      const finger = await at(selector, 9);
+      await touches('touchStart', [...holding, finger]);
+      await sleep(150);
+      await touches('touchEnd', [finger]);
+    };
+    const pressed = () => page.$$eval('#touch .pressed', (all) => all.map((el) => el.getAttribute('aria-label')).sort());
+
+    if (!await waitFor(page, 'the question appears', () => !document.getElementById('question').hidden, 20)) return problems;
+    check('no touch controls before a touch', await page.$eval('#touch', (el) => el.hidden));
+    await tap('#question-no');
+    if (!await waitFor(page, 'a tap on No answers the question', () => Page.firstFrameAt !== null, 20)) return problems;
+    check('the controls are up after the first touch', await page.$eval('#touch', (el) => !el.hidden));
+    const audio = await page.evaluate(() => window.__audio.contexts.map((c) => c.state));
+    check('the tap lets the sound play', audio.length === 1 && audio[0] === 'running', JSON.stringify(audio));
+    const labels = await page.$$eval('#touch [role=button]', (all) => all.map((el) => el.getAttribute('aria-label')));
+    check('each control is named for what it does', JSON.stringify(labels) ===
+      JSON.stringify(['Up', 'Left', 'Right', 'Down', 'Start', 'Back to select', 'Title']), JSON.stringify(labels));
+
+    await tap('[aria-label=Start]');
+    const start = Date.now();
+    while (!trace.includes('OK') && Date.now() - start < 10000) await sleep(50);
+    check('Start on the title loads the tutorial map', trace.includes('OK'));
+    const read = digitReader();
+    let seconds = null;
+    while (!(seconds >= 1) && Date.now() - start < 20000) seconds = await shownSeconds(page, read);
+
+    // One finger walks; a second presses buttons meanwhile.
+    const right = await at('[aria-label=Right]', 1);
+    const before = await field(page);
+    await touches('touchStart', [right]);
+    await sleep(1000);
+    const walked = differingPixels(before, await field(page), 8);
+    check('a finger on Right walks', walked > FIELD.w * FIELD.h / 10, walked + ' pixels changed');
+    await tap('[aria-label="Back to select"]', [right]);
+    await sleep(1500);
+    const select = pictureOverBlack(path.join(contentDir, 'texture/stageSelect.png'), WIDTH, HEIGHT);
+    const selectOff = differingPixels(select, await capture(page, 0, 0, WIDTH, HEIGHT));
+    check('a second finger on Back to select, the first still down, shows the stage select',
+      selectOff < WIDTH * HEIGHT / 4, selectOff + ' pixels off the stage select');
+    check('the first finger still holds Right', JSON.stringify(await pressed()) === '["Right"]', JSON.stringify(await pressed()));
+    await tap('[aria-label=Title]', [right]);
+    await sleep(1500);
+    await checkTitle(page);
+
+    // Sliding from one arrow to the next changes the key; off the pad, none.
+    const up = await at('[aria-label=Up]', 1);
+    await touches('touchMove', [{...right, x: (right.x + up.x) / 2, y: (right.y + up.y) / 2}]);
+    check('between Right and Up a finger holds both', JSON.stringify(await pressed()) === '["Right","Up"]',
+      JSON.stringify(await pressed()));
+    await touches('touchMove', [up]);
+    check('slid on to Up it holds Up alone', JSON.stringify(await pressed()) === '["Up"]', JSON.stringify(await pressed()));
+    await touches('touchMove', [{...up, x: 422, y: 195}]);
+    await touches('touchEnd', []);
+    check('lifted off the pad it holds nothing', (await pressed()).length === 0, JSON.stringify(await pressed()));
+    await touches('touchStart', [right]);
+    await touches('touchCancel', []);
+    check('a cancelled touch lets go', (await pressed()).length === 0, JSON.stringify(await pressed()));
+    await touches('touchStart', [right]);
+    await page.evaluate(() => window.dispatchEvent(new FocusEvent('blur')));
+    check('losing the focus lets go', (await pressed()).length === 0, JSON.stringify(await pressed()));
+    await touches('touchEnd', []);
+
+    const undefended = await page.evaluate(() => window.__undefended);
+    check('every touch is kept from the browser', undefended.length === 0, JSON.stringify(undefended));
+    check('the page never scrolls', await page.evaluate(() => window.scrollX === 0 && window.scrollY === 0 &&
+      window.visualViewport.scale === 1));
+    await page.keyboard.press('ArrowLeft');
+    check('a key press puts the controls away', await page.$eval('#touch', (el) => el.hidden));
     return problems;
   },
 

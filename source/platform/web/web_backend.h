@@ -99,7 +99,7 @@ void AnswerQuestion(bool fullScreen);
 
 // Where a held key comes from. A key counts as down while any source holds
 // it (the pads are asked apart, at their own poll).
-enum KeySource { KEY_SOURCE_KEYBOARD = 0, KEY_SOURCE_COUNT };
+enum KeySource { KEY_SOURCE_KEYBOARD = 0, KEY_SOURCE_TOUCH, KEY_SOURCE_COUNT };
 
 // Called by a key source whenever one of the game's keys changes.
 void SetKeyHeld(KeySource source, int32_t key, bool held);
