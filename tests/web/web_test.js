@@ -9,7 +9,8 @@
 // box in the page), gamepad (the question, the keys and the quit on pads the
 // test holds in place of the browser's), context-loss (the drawing context
 // taken away mid-stage and given back), touch (the touch controls on a
-// phone); on test pages of their own,
+// phone), loading (the loading bar on a slow network, Return on the focused
+// answer), hidden (a page behind another tab); on test pages of their own,
 // sound-rules (the sound's play rules) and pixels (the sprite batch on known
 // sprites).
 'use strict';
@@ -106,9 +107,11 @@ async function setPad(page, slot, held = [], axes = [0, 0]) {
   await page.evaluate((s, pad) => { window.__pads[s] = pad; }, slot, held === null ? null : {held, axes});
 }
 
-async function openGame(browser, origin, viewport = {width: WIDTH, height: HEIGHT}, file = '') {
+// `prepare` runs on the new page before it loads.
+async function openGame(browser, origin, viewport = {width: WIDTH, height: HEIGHT}, file = '', prepare = null) {
   const page = await browser.newPage();
   await page.setViewport(viewport);
+  if (prepare !== null) await prepare(page);
   const problems = [];
   page.on('pageerror', (error) => problems.push(`page error: ${error.message}`));
   page.on('console', (message) => {
@@ -527,6 +530,72 @@ const scenarios = {
       window.visualViewport.scale === 1));
     await page.keyboard.press('ArrowLeft');
     check('a key press puts the controls away', await page.$eval('#touch', (el) => el.hidden));
+    return problems;
+  },
+
+  // A slow phone connection: the name and a loading bar that fills; then
+  // Tab and Return on the question answer the button with the focus.
+  async loading(browser, origin) {
+    const {page, problems} = await openGame(browser, origin, undefined, '', async (p) => {
+      const cdp = await p.target().createCDPSession();
+      await cdp.send('Network.enable');
+      await cdp.send('Network.emulateNetworkConditions',
+        {offline: false, latency: 150, downloadThroughput: 4e6 / 8, uploadThroughput: 1e6 / 8});
+    });
+    const shares = [];
+    const start = Date.now();
+    let named = false;
+    while (Date.now() - start < 30000) {
+      const seen = await page.evaluate(() => ({
+        up: !document.getElementById('loading').hidden,
+        text: document.getElementById('loading').innerText,
+        share: document.getElementById('loading-bar').value,
+        asked: !document.getElementById('question').hidden,
+      }));
+      if (seen.asked) break;
+      if (seen.up) {
+        named = named || seen.text.includes('KELDORAIN');
+        shares.push(seen.share);
+      }
+      await sleep(100);
+    }
+    const between = [...new Set(shares.filter((v) => v > 0 && v < 1))];
+    check('while loading the page shows the game\'s name', named);
+    check('the bar fills step by step and never goes back', between.length >= 3 &&
+      shares.every((v, i) => i === 0 || v >= shares[i - 1]), JSON.stringify(between.map((v) => v.toFixed(2))));
+    check('the bar is gone once the question is up',
+      await page.evaluate(() => document.getElementById('loading').hidden));
+
+    await page.keyboard.press('Tab');
+    check('Tab moves the focus to No', await page.evaluate(() => document.activeElement.id === 'question-no'));
+    await page.keyboard.press('Enter');
+    if (await waitFor(page, 'Return answers the question', () => Page.firstFrameAt !== null, 20)) {
+      check('Return on No is No: the game plays in the page', await page.evaluate(() =>
+        document.fullscreenElement === null && !document.getElementById('canvas').classList.contains('no-cursor')));
+    }
+    return problems;
+  },
+
+  // Another tab in front for five seconds: the game is silent and stands
+  // still, and goes on where it was.
+  async hidden(browser, origin) {
+    const {page, problems, trace} = await openGame(browser, origin);
+    if (!await answerQuestion(page, 'Escape')) return problems;
+    const read = digitReader();
+    await enterTutorial(page, trace, read);
+    const before = await shownSeconds(page, read);
+    const other = await browser.newPage();
+    await other.bringToFront();
+    await waitFor(page, 'the game\'s page is hidden', () => document.hidden, 10);
+    await sleep(5000);
+    const hiddenState = await page.evaluate(() => window.__audio.contexts.map((c) => c.state));
+    check('a hidden page\'s sound is suspended', JSON.stringify(hiddenState) === '["suspended"]', JSON.stringify(hiddenState));
+    await page.bringToFront();
+    await waitFor(page, 'the game\'s page is shown again', () => !document.hidden, 10);
+    await waitFor(page, 'its sound runs again', () => window.__audio.contexts.every((c) => c.state === 'running'), 10);
+    const after = await shownSeconds(page, read);
+    check('the timer goes on where it was', after !== null && after - before <= 1, `${before} s, then ${after} s`);
+    await other.close();
     return problems;
   },
 
