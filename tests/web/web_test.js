@@ -10,7 +10,8 @@
 // test holds in place of the browser's), context-loss (the drawing context
 // taken away mid-stage and given back), touch (the touch controls on a
 // phone), loading (the loading bar on a slow network, Return on the focused
-// answer), hidden (a page behind another tab); on test pages of their own,
+// answer), hidden (a page behind another tab), offline (installable, and
+// played again with the network off); on test pages of their own,
 // sound-rules (the sound's play rules) and pixels (the sprite batch on known
 // sprites).
 'use strict';
@@ -596,6 +597,34 @@ const scenarios = {
     const after = await shownSeconds(page, read);
     check('the timer goes on where it was', after !== null && after - before <= 1, `${before} s, then ${after} s`);
     await other.close();
+    return problems;
+  },
+
+  // Installable, and after one visit playable with the network off.
+  async offline(browser, origin) {
+    const {page, problems} = await openGame(browser, origin);
+    if (!await waitFor(page, 'the question appears', () => !document.getElementById('question').hidden, 20)) return problems;
+    const kept = await page.evaluate(async () => {
+      const ready = await Promise.race([navigator.serviceWorker.ready,
+        new Promise((resolve) => setTimeout(resolve, 20000))]);
+      if (!ready) return {names: [], files: [], saw: 'no service worker within 20 s'};
+      const names = (await caches.keys()).filter((name) => name.startsWith('keldorain-'));
+      const files = names.length === 1 ? (await (await caches.open(names[0])).keys()).map((r) => new URL(r.url).pathname) : [];
+      return {names, files: files.sort()};
+    });
+    const expected = ['/', '/icons/keldorain-192.png', '/icons/keldorain-512.png', '/icons/keldorain-maskable-512.png',
+      '/index.data', '/index.html', '/index.js', '/index.wasm', '/manifest.webmanifest'];
+    check('one cache holds every file of the build', kept.names.length === 1 &&
+      JSON.stringify(kept.files) === JSON.stringify(expected), JSON.stringify(kept));
+    const cdp = await page.target().createCDPSession();
+    const {installabilityErrors} = await cdp.send('Page.getInstallabilityErrors');
+    check('the page is installable', installabilityErrors.length === 0, JSON.stringify(installabilityErrors));
+
+    await page.setOfflineMode(true);
+    await page.reload();
+    if (!await answerQuestion(page, 'Escape')) return problems;
+    check('the service worker served it', await page.evaluate(() => navigator.serviceWorker.controller !== null));
+    await checkTitle(page);
     return problems;
   },
 
