@@ -11,7 +11,8 @@
 // taken away mid-stage and given back), touch (the touch controls on a
 // phone), loading (the loading bar on a slow network, Return on the focused
 // answer), hidden (a page behind another tab), offline (installable, and
-// played again with the network off); on test pages of their own,
+// played again with the network off), zip (the zip for hosting sites,
+// unpacked and played); on test pages of their own,
 // sound-rules (the sound's play rules) and pixels (the sprite batch on known
 // sprites).
 'use strict';
@@ -626,6 +627,29 @@ const scenarios = {
     check('the service worker served it', await page.evaluate(() => navigator.serviceWorker.controller !== null));
     await checkTitle(page);
     return problems;
+  },
+
+  // What a game hosting site is given: the zip, unpacked anywhere, is the
+  // whole game, index.html at its root.
+  async zip(browser) {
+    const zips = fs.readdirSync(pageDir).filter((name) => /^KELDORAIN-.*-web\.zip$/.test(name));
+    check('make web wrote one KELDORAIN-<version>-web.zip', zips.length === 1, JSON.stringify(zips));
+    if (zips.length !== 1) return [];
+    const folder = fs.mkdtempSync(path.join(require('os').tmpdir(), 'keldorain-zip-'));
+    try {
+      execFileSync('/usr/bin/python3', ['-m', 'zipfile', '-e', path.join(pageDir, zips[0]), folder]);
+      check('index.html is at its root', fs.existsSync(path.join(folder, 'index.html')));
+      const {server, origin} = await serve(folder);
+      try {
+        const {page, problems} = await openGame(browser, origin);
+        if (await answerQuestion(page, 'Escape')) await checkTitle(page);
+        return problems;
+      } finally {
+        server.close();
+      }
+    } finally {
+      fs.rmSync(folder, {recursive: true, force: true});
+    }
   },
 
   // The same picture where the browser has no WebGL 2.
