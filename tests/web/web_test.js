@@ -12,9 +12,9 @@
 // phone), loading (the loading bar on a slow network, Return on the focused
 // answer), hidden (a page behind another tab), offline (installable, and
 // played again with the network off), zip (the zip for hosting sites,
-// unpacked and played); on test pages of their own,
-// sound-rules (the sound's play rules) and pixels (the sprite batch on known
-// sprites).
+// unpacked and played), layouts (the touch layout on four screens); on test
+// pages of their own, sound-rules (the sound's play rules) and pixels (the
+// sprite batch on known sprites).
 'use strict';
 
 const {execFileSync} = require('child_process');
@@ -650,6 +650,84 @@ const scenarios = {
     } finally {
       fs.rmSync(folder, {recursive: true, force: true});
     }
+  },
+
+  // The touch layout on a phone upright and on its side, a tablet and a
+  // large screen: every control big enough to hit, clear of the others, of
+  // the screen's edges and of the picture's middle; the picture at 16:9 as
+  // large as the screen allows. The screenshots go to KELDORAIN_SHOTS (or
+  // the system's temporary folder).
+  async layouts(browser, origin) {
+    const shots = process.env.KELDORAIN_SHOTS || require('os').tmpdir();
+    const screens = [
+      {name: 'phone-portrait', width: 390, height: 844, isMobile: true},
+      {name: 'phone-landscape', width: 844, height: 390, isMobile: true},
+      {name: 'tablet', width: 1024, height: 1366, isMobile: true},
+      {name: 'large', width: 1920, height: 1080, isMobile: false},
+    ];
+    let problems = [];
+    for (const screen of screens) {
+      const {name, ...viewport} = screen;
+      const opened = await openGame(browser, origin, {...viewport, hasTouch: true});
+      const {page, trace} = opened;
+      problems = problems.concat(opened.problems);
+      if (!await waitFor(page, 'the question appears', () => !document.getElementById('question').hidden, 20)) continue;
+      const cdp = await page.target().createCDPSession();
+      const tap = async (selector) => {
+        const at = await page.$eval(selector, (el) => {
+          const r = el.getBoundingClientRect();
+          return {x: r.left + r.width / 2, y: r.top + r.height / 2};
+        });
+        await cdp.send('Input.dispatchTouchEvent', {type: 'touchStart', touchPoints: [at]});
+        await sleep(150);
+        await cdp.send('Input.dispatchTouchEvent', {type: 'touchEnd', touchPoints: []});
+      };
+      await tap('#question-no');
+      if (!await waitFor(page, 'the game starts', () => Page.firstFrameAt !== null, 20)) continue;
+      await tap('[aria-label=Start]');
+      const start = Date.now();
+      while (!trace.includes('OK') && Date.now() - start < 10000) await sleep(50);
+      await sleep(3500);  // past the fade into the tutorial
+      await page.screenshot({path: path.join(shots, `keldorain-touch-${name}.png`)});
+
+      const boxes = await page.evaluate(() => {
+        const box = (el) => {
+          const r = el.getBoundingClientRect();
+          return {name: el.getAttribute('aria-label') || el.id, left: r.left, top: r.top, right: r.right, bottom: r.bottom};
+        };
+        return {
+          pad: box(document.getElementById('pad')),
+          controls: [...document.querySelectorAll('#touch [role=button]')].map(box),
+          canvas: box(document.getElementById('canvas')),
+        };
+      });
+      const {pad, controls, canvas} = boxes;
+      const width = (b) => b.right - b.left;
+      const height = (b) => b.bottom - b.top;
+      const meet = (a, b) => a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+      const small = controls.filter((b) => width(b) < 44 || height(b) < 44).map((b) => b.name);
+      check(`${name}: every control is at least 44 px`, small.length === 0, JSON.stringify(small));
+      const EDGE = 8;
+      const near = [pad, ...controls].filter((b) => b.left < EDGE || b.top < EDGE ||
+        b.right > viewport.width - EDGE || b.bottom > viewport.height - EDGE).map((b) => b.name);
+      check(`${name}: the controls keep off the screen's edges`, near.length === 0, JSON.stringify(near));
+      const buttons = controls.slice(4);
+      const touching = [];
+      [pad, ...buttons].forEach((a, i, all) => all.slice(i + 1).forEach((b) => { if (meet(a, b)) touching.push([a.name, b.name]); }));
+      controls.slice(0, 4).forEach((a, i, all) => all.slice(i + 1).forEach((b) => { if (meet(a, b)) touching.push([a.name, b.name]); }));
+      check(`${name}: no control lies over another`, touching.length === 0, JSON.stringify(touching));
+      // The middle fifth of the picture, where the character stands.
+      const middle = {left: canvas.left + width(canvas) * 0.4, right: canvas.right - width(canvas) * 0.4,
+        top: canvas.top + height(canvas) * 0.4, bottom: canvas.bottom - height(canvas) * 0.4};
+      const covering = [pad, ...buttons].filter((b) => meet(b, middle)).map((b) => b.name);
+      check(`${name}: the picture's middle is clear`, covering.length === 0, JSON.stringify(covering));
+      const fills = Math.abs(width(canvas) - viewport.width) < 1 || Math.abs(height(canvas) - viewport.height) < 1;
+      check(`${name}: the picture is 16:9 and as large as the screen allows`,
+        Math.abs(width(canvas) * 9 - height(canvas) * 16) < 16 && fills && canvas.left >= 0 && canvas.top >= 0 &&
+        canvas.right <= viewport.width && canvas.bottom <= viewport.height, JSON.stringify(canvas));
+      await page.close();
+    }
+    return problems;
   },
 
   // The same picture where the browser has no WebGL 2.
