@@ -62,11 +62,22 @@ function instrument() {
     return result;
   };
   // Read right after the game's own animation-frame callback has drawn,
-  // while the canvas still holds that frame.
+  // while the canvas still holds that frame. With window.__displayHz set,
+  // the game sees only the first frame in each slot of a display of that
+  // rate, whatever rate the browser runs at.
   const reads = [];
   const requestFrame = window.requestAnimationFrame.bind(window);
   window.__frames = [];
-  window.requestAnimationFrame = (callback) => requestFrame((time) => {
+  let nextSlot = null;
+  window.requestAnimationFrame = (callback) => requestFrame(function frame(time) {
+    if (window.__displayHz) {
+      const period = 1000 / window.__displayHz;
+      if (nextSlot !== null && time < nextSlot) {
+        requestFrame(frame);
+        return;
+      }
+      nextSlot = nextSlot === null || time - nextSlot > period ? time + period : nextSlot + period;
+    }
     window.__frames.push(time);
     callback(time);
     reads.splice(0).forEach((read) => read());
@@ -359,9 +370,11 @@ const scenarios = {
     return problems;
   },
 
-  // A display that is not 60 Hz: Chromium unthrottled.
+  // A display that is not 60 Hz: 50 Hz, on Chromium unthrottled, so that
+  // a busy machine slowing the browser's frames cannot make it 60.
   async 'wall-time'(browser, origin) {
-    const {page, problems, trace} = await openGame(browser, origin);
+    const {page, problems, trace} = await openGame(browser, origin, undefined, '',
+      (p) => p.evaluateOnNewDocument(() => { window.__displayHz = 50; }));
     if (!await answerQuestion(page, 'Escape')) return problems;
     const read = digitReader();
     await enterTutorial(page, trace, read);
