@@ -147,6 +147,24 @@ async function openGame(browser, origin, viewport = {width: WIDTH, height: HEIGH
   return {page, problems, trace};
 }
 
+// Fingers on the page's touch screen: `at` is the middle of an element as a
+// touch point, `tap` a short touch there beside the fingers still held.
+async function fingers(page) {
+  const cdp = await page.target().createCDPSession();
+  const touches = (type, points) => cdp.send('Input.dispatchTouchEvent', {type, touchPoints: points});
+  const at = async (selector, id = 0) => ({...await page.$eval(selector, (el) => {
+    const r = el.getBoundingClientRect();
+    return {x: r.left + r.width / 2, y: r.top + r.height / 2};
+  }), id});
+  const tap = async (selector, holding = []) => {
+    const finger = await at(selector, 9);
+    await touches('touchStart', [...holding, finger]);
+    await sleep(150);
+    await touches('touchEnd', [finger]);
+  };
+  return {touches, at, tap};
+}
+
 async function capture(page, x, y, w, h) {
   return Buffer.from(await page.evaluate((...a) => window.__capture(...a), x, y, w, h), 'base64');
 }
@@ -469,19 +487,7 @@ const scenarios = {
         });
       }
     });
-    const cdp = await page.target().createCDPSession();
-    const touches = (type, points) => cdp.send('Input.dispatchTouchEvent', {type, touchPoints: points});
-    const centre = (selector) => page.$eval(selector, (el) => {
-      const r = el.getBoundingClientRect();
-      return {x: r.left + r.width / 2, y: r.top + r.height / 2};
-    });
-    const at = async (selector, id) => ({...await centre(selector), id});
-    const tap = async (selector, holding = []) => {
-      const finger = await at(selector, 9);
-      await touches('touchStart', [...holding, finger]);
-      await sleep(150);
-      await touches('touchEnd', [finger]);
-    };
+    const {touches, at, tap} = await fingers(page);
     const pressed = () => page.$$eval('#touch .pressed', (all) => all.map((el) => el.getAttribute('aria-label')).sort());
 
     if (!await waitFor(page, 'the question appears', () => !document.getElementById('question').hidden, 20)) return problems;
@@ -685,16 +691,7 @@ const scenarios = {
       const {page, trace} = opened;
       problems = problems.concat(opened.problems);
       if (!await waitFor(page, 'the question appears', () => !document.getElementById('question').hidden, 20)) continue;
-      const cdp = await page.target().createCDPSession();
-      const tap = async (selector) => {
-        const at = await page.$eval(selector, (el) => {
-          const r = el.getBoundingClientRect();
-          return {x: r.left + r.width / 2, y: r.top + r.height / 2};
-        });
-        await cdp.send('Input.dispatchTouchEvent', {type: 'touchStart', touchPoints: [at]});
-        await sleep(150);
-        await cdp.send('Input.dispatchTouchEvent', {type: 'touchEnd', touchPoints: []});
-      };
+      const {tap} = await fingers(page);
       await tap('#question-no');
       if (!await waitFor(page, 'the game starts', () => Page.firstFrameAt !== null, 20)) continue;
       await tap('[aria-label=Start]');
