@@ -2,9 +2,10 @@
 # named by a hash of every file it keeps, and the zip for game hosting
 # sites (index.html at its root).
 #   cmake -DWEB_DIR=... -DTEMPLATE=... -DZIP_NAME=... -P finish_page.cmake
+file(GLOB icons RELATIVE "${WEB_DIR}" "${WEB_DIR}/icons/*.png")
+list(SORT icons)
 set(FILES index.html index.js index.wasm index.data manifest.webmanifest
-    icons/keldorain-192.png icons/keldorain-512.png
-    icons/keldorain-maskable-512.png)
+    ${icons})
 set(hashes "")
 set(listed "'./'")
 foreach(file ${FILES})
