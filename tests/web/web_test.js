@@ -11,7 +11,8 @@
 // taken away mid-stage and given back), touch (the touch controls on a
 // phone), loading (the loading bar on a slow network, Return on the focused
 // answer), hidden (a page behind another tab), offline (installable, and
-// played again with the network off), zip (the zip for hosting sites,
+// played again with the network off), update (a new build on the server
+// replacing the kept one whole), zip (the zip for hosting sites,
 // unpacked and played), layouts (the touch layout on four screens); on test
 // pages of their own, sound-rules (the sound's play rules) and pixels (the
 // sprite batch on known sprites).
@@ -645,6 +646,50 @@ const scenarios = {
     if (!await answerQuestion(page, 'Escape')) return problems;
     check('the service worker served it', await page.evaluate(() => navigator.serviceWorker.controller !== null));
     await checkTitle(page);
+    return problems;
+  },
+
+  // A new build on the server: pages open on the old one go on with the old
+  // files alone, and the next page after them gets the new build whole.
+  async update(browser) {
+    const folder = fs.mkdtempSync(path.join(require('os').tmpdir(), 'keldorain-update-'));
+    fs.cpSync(pageDir, folder, {recursive: true});
+    const {server, origin} = await serve(folder);
+    const built = () => (document.documentElement.innerHTML.includes('second build') ? 2 : 1);
+    const caches = (page) => page.evaluate(async () => (await window.caches.keys()).filter((n) => n.startsWith('keldorain-')));
+    let problems = [];
+    try {
+      const first = await openGame(browser, origin);
+      problems = problems.concat(first.problems);
+      await first.page.evaluate(() => navigator.serviceWorker.ready);
+      const [oldCache] = await caches(first.page);
+
+      // The second build: another page and another worker.
+      const index = path.join(folder, 'index.html');
+      fs.writeFileSync(index, fs.readFileSync(index, 'utf8').replace('<title>', '<!-- second build --><title>'));
+      const worker = path.join(folder, 'sw.js');
+      fs.writeFileSync(worker, fs.readFileSync(worker, 'utf8').replace(/keldorain-[0-9a-f]+/, 'keldorain-second'));
+
+      const during = await openGame(browser, origin);
+      problems = problems.concat(during.problems);
+      await waitFor(during.page, 'the second build is fetched beside the first', async () =>
+        (await navigator.serviceWorker.getRegistration()).waiting !== null, 20);
+      check('a page opened beside the first build\'s still gets the first build', await during.page.evaluate(built) === 1);
+      check('both builds are kept meanwhile, whole', JSON.stringify((await caches(during.page)).sort()) ===
+        JSON.stringify([oldCache, 'keldorain-second'].sort()), JSON.stringify(await caches(during.page)));
+      await first.page.close();
+      await during.page.close();
+
+      const after = await openGame(browser, origin);
+      problems = problems.concat(after.problems);
+      check('once no page of the first build is open, the next gets the second', await after.page.evaluate(built) === 2);
+      await waitFor(after.page, 'the first build\'s files are dropped', async () =>
+        JSON.stringify((await caches.keys()).filter((n) => n.startsWith('keldorain-'))) === '["keldorain-second"]', 20);
+      if (await answerQuestion(after.page, 'Escape')) await checkTitle(after.page);
+    } finally {
+      server.close();
+      fs.rmSync(folder, {recursive: true, force: true});
+    }
     return problems;
   },
 
