@@ -38,6 +38,7 @@ def main(argv):
         write(os.path.join(out, "sound", name), data)
     print("wrote", out)
     write_icons(argv[2] if len(argv) > 2 else DEFAULT_ICONS)
+    write_web_icons(os.path.join(argv[2] if len(argv) > 2 else DEFAULT_ICONS, "web"))
     return 0
 
 
@@ -49,6 +50,13 @@ def write_icons(out):
     for n, data in pngs.items():
         write(os.path.join(out, "hicolor", "%dx%d" % (n, n), "apps", "keldorain.png"), data)
     write(os.path.join(out, "keldorain.ico"), icon.to_ico(images, pngs))
+    print("wrote", out)
+
+
+def write_web_icons(out):
+    """The browser game's icons, for its web app manifest."""
+    for name, image in icon.build_web().items():
+        write(os.path.join(out, name), png.encode(image))
     print("wrote", out)
 
 

@@ -9,7 +9,7 @@
 // box in the page), gamepad (the question, the keys and the quit on pads the
 // test holds in place of the browser's); on test pages of their own,
 // sound-rules (the sound's play rules) and pixels (the sprite batch on known
-// sprites).
+// sprites); and the page's own scenarios, in page_scenarios.js.
 'use strict';
 
 const {execFileSync} = require('child_process');
@@ -57,11 +57,22 @@ function instrument() {
     return result;
   };
   // Read right after the game's own animation-frame callback has drawn,
-  // while the canvas still holds that frame.
+  // while the canvas still holds that frame. With window.__displayHz set,
+  // the game sees only the first frame in each slot of a display of that
+  // rate, whatever rate the browser runs at.
   const reads = [];
   const requestFrame = window.requestAnimationFrame.bind(window);
   window.__frames = [];
-  window.requestAnimationFrame = (callback) => requestFrame((time) => {
+  let nextSlot = null;
+  window.requestAnimationFrame = (callback) => requestFrame(function frame(time) {
+    if (window.__displayHz) {
+      const period = 1000 / window.__displayHz;
+      if (nextSlot !== null && time < nextSlot) {
+        requestFrame(frame);
+        return;
+      }
+      nextSlot = nextSlot === null || time - nextSlot > period ? time + period : nextSlot + period;
+    }
     window.__frames.push(time);
     callback(time);
     reads.splice(0).forEach((read) => read());
@@ -104,9 +115,11 @@ async function setPad(page, slot, held = [], axes = [0, 0]) {
   await page.evaluate((s, pad) => { window.__pads[s] = pad; }, slot, held === null ? null : {held, axes});
 }
 
-async function openGame(browser, origin, viewport = {width: WIDTH, height: HEIGHT}, file = '') {
+// `prepare` runs on the new page before it loads.
+async function openGame(browser, origin, viewport = {width: WIDTH, height: HEIGHT}, file = '', prepare = null) {
   const page = await browser.newPage();
   await page.setViewport(viewport);
+  if (prepare !== null) await prepare(page);
   const problems = [];
   page.on('pageerror', (error) => problems.push(`page error: ${error.message}`));
   page.on('console', (message) => {
@@ -352,9 +365,11 @@ const scenarios = {
     return problems;
   },
 
-  // A display that is not 60 Hz: Chromium unthrottled.
+  // A display that is not 60 Hz: 50 Hz, on Chromium unthrottled, so that
+  // a busy machine slowing the browser's frames cannot make it 60.
   async 'wall-time'(browser, origin) {
-    const {page, problems, trace} = await openGame(browser, origin);
+    const {page, problems, trace} = await openGame(browser, origin, undefined, '',
+      (p) => p.evaluateOnNewDocument(() => { window.__displayHz = 50; }));
     if (!await answerQuestion(page, 'Escape')) return problems;
     const read = digitReader();
     await enterTutorial(page, trace, read);
@@ -374,10 +389,11 @@ const scenarios = {
     const last = await change();
     const wall = (last.at - first.at) / 1000;
     const shown = last.seconds - first.seconds;
-    // A browser that stalls for longer than four updates loses that time
-    // by design; say so beside a failure.
+    // A frame runs at most four updates: a browser that stalls for longer
+    // loses the rest of that time by design, and the timer with it.
     const stalls = await page.evaluate(() => window.__frames.slice(1)
       .map((t, i) => t - window.__frames[i]).filter((gap) => gap > 4000 / 60).map(Math.round));
+    const dropped = stalls.reduce((sum, gap) => sum + gap - 4000 / 60, 0) / 1000;
     // Over the whole run, so that a busy moment at the start does not decide
     // whether the display was another rate than the game's.
     const rate = await page.evaluate(() => {
@@ -385,7 +401,7 @@ const scenarios = {
       return (frames.length - 1) * 1000 / (frames[frames.length - 1] - frames[0]);
     });
     check('the display ran at anything but 60 Hz', Math.abs(rate - 60) > 5, rate.toFixed(1) + ' frames/s');
-    check('the timer keeps wall time over 20 s', Math.abs(shown - wall) < 0.15,
+    check('the timer keeps wall time over 20 s, less what stalls dropped', Math.abs(shown - (wall - dropped)) < 0.15,
       `${shown} s shown in ${wall.toFixed(3)} s; frame gaps over four updates: ${JSON.stringify(stalls)}`);
     return problems;
   },
@@ -560,6 +576,11 @@ const scenarios = {
     return problems.filter((p) => !p.includes('初期化できません'));
   },
 };
+
+Object.assign(scenarios, require('./page_scenarios')({
+  check, sleep, openGame, answerQuestion, waitFor, digitReader, enterTutorial, shownSeconds, field, capture,
+  differingPixels, pictureOverBlack, checkTitle, FIELD, WIDTH, HEIGHT, contentDir, pageDir,
+}));
 
 const BROWSER_ARGS = {
   // Frames as fast as they come. Composited on the GPU process as well,

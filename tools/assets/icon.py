@@ -102,6 +102,25 @@ def build_all():
     return {n: P.shrink(masters[n >= 48], (n, n)) for n in SIZES}
 
 
+WEB_SIZES = (192, 512)
+
+
+def build_web():
+    """Name -> RGBA image for the installable page: the icon at the sizes
+    browsers ask for, and a maskable one, whose platform may cut it to any
+    shape within the middle 80 %: the tile's night fills it to the edges
+    and the whole tile sits inside that circle."""
+    detailed = master(True)
+    images = {"keldorain-%d.png" % n: P.shrink(detailed, (n, n)) for n in WEB_SIZES}
+    n = WEB_SIZES[-1]
+    full = P.vertical_gradient(MASTER, MASTER, [(0, NIGHT_TOP), (0.6, NIGHT_MID), (1, NIGHT_LOW)])
+    inner = int(MASTER * 0.56)   # its corners stay inside the 80 % circle
+    at = (MASTER - inner) // 2
+    full.alpha_composite(P.shrink(detailed, (inner, inner)), (at, at))
+    images["keldorain-maskable-%d.png" % n] = P.shrink(full, (n, n))
+    return images
+
+
 def bitmap_entry(img):
     """A 32-bit BMP icon image: header, bottom-up BGRA rows, and the 1-bit
     AND mask (all zero: the alpha channel decides)."""

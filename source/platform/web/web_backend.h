@@ -4,6 +4,7 @@
 #include <emscripten/html5.h>
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "platform/pmatrix.h"
@@ -25,8 +26,17 @@ struct BatchVertex {
     uint8_t colour[4];   // red, green, blue, alpha
 };
 
+struct Device;
+
 struct Texture {
-    unsigned id = 0;  // the GL texture name
+    unsigned id = 0;  // the GL texture name, 0 while the context is lost
+    // The device it was made on, null once that is released; and what it was
+    // made from, to make it again when a lost context comes back.
+    Device* device = nullptr;
+    std::string path;
+    int32_t width = 0;  // as asked for
+    int32_t height = 0;
+    uint32_t colourKey = 0;
     // Only the image is stored; the transparent rest of the requested or
     // power-of-two texture exists in its size alone, since the batch never
     // draws past the image.
@@ -62,6 +72,8 @@ struct Device {
     std::vector<BatchVertex> batch;
     BatchState batchState;
     bool presented = false;  // the first frame has been drawn
+    // Every live texture made on it, in the order they were made.
+    std::vector<Texture*> textures;
 };
 
 struct Sprite {
@@ -73,6 +85,10 @@ struct Sprite {
 // buffer and at the end of the batch.
 void FlushBatch(Device& device);
 
+// Called when a lost context comes back: makes every texture of the device
+// again from its file, already in memory in the page's file system.
+void RemakeTextures(Device& device);
+
 // ---- the page (web_window.cpp) ----
 
 // Called by the entry point with the page's answer to the start-up
@@ -83,7 +99,7 @@ void AnswerQuestion(bool fullScreen);
 
 // Where a held key comes from. A key counts as down while any source holds
 // it (the pads are asked apart, at their own poll).
-enum KeySource { KEY_SOURCE_KEYBOARD = 0, KEY_SOURCE_COUNT };
+enum KeySource { KEY_SOURCE_KEYBOARD = 0, KEY_SOURCE_TOUCH, KEY_SOURCE_COUNT };
 
 // Called by a key source whenever one of the game's keys changes.
 void SetKeyHeld(KeySource source, int32_t key, bool held);

@@ -1,5 +1,6 @@
-// Keys from the page's keyboard events and the pads, and the window messages
-// they make.
+// Keys from the page's keyboard events, its touch controls and the pads, and
+// the window messages they make.
+#include <emscripten.h>
 #include <emscripten/html5.h>
 
 #include <cstring>
@@ -47,17 +48,22 @@ int32_t GameKeyOf(const char* name) {
 
 bool InRange(int32_t key) { return key > 0 && key < KEY_CODES; }
 
+// A key of a source went down (for the first time, not a repeat) or up.
+void ChangeKey(KeySource source, int32_t key, bool down, bool repeat) {
+    if (down && !repeat) {
+        GameKeyTaps().Press(key);
+        gMessages.push_back(WindowMessage{MESSAGE_KEY_DOWN, key, 0});
+    }
+    SetKeyHeld(source, key, down);
+}
+
 // Returning true keeps the key from the page: arrows and space would
 // scroll it, Enter would press whatever has the focus.
 EM_BOOL OnKey(int eventType, const EmscriptenKeyboardEvent* event, void*) {
     const int32_t key = GameKeyOf(event->key);
     if (key == 0) return EM_FALSE;
-    const bool down = eventType == EMSCRIPTEN_EVENT_KEYDOWN;
-    if (down && !event->repeat) {
-        GameKeyTaps().Press(key);
-        gMessages.push_back(WindowMessage{MESSAGE_KEY_DOWN, key, 0});
-    }
-    SetKeyHeld(KEY_SOURCE_KEYBOARD, key, down);
+    ChangeKey(KEY_SOURCE_KEYBOARD, key, eventType == EMSCRIPTEN_EVENT_KEYDOWN,
+              event->repeat);
     return EM_TRUE;
 }
 
@@ -107,3 +113,11 @@ bool HandleWaitingMessage(WindowMessage* out) {
 void PostQuit(int32_t exitCode) { gQuit.Post(exitCode); }
 
 }  // namespace plat
+
+// Called by the page's touch controls with the name a key has in the page's
+// keyboard events, each time one of their keys is pressed or let go.
+extern "C" EMSCRIPTEN_KEEPALIVE void KeldorainTouchKey(const char* name,
+                                                       int held) {
+    const int32_t key = plat::GameKeyOf(name);
+    if (key != 0) plat::ChangeKey(plat::KEY_SOURCE_TOUCH, key, held != 0, false);
+}

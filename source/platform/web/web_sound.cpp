@@ -4,6 +4,7 @@
 // stop rewinds.
 #include <AL/al.h>
 #include <AL/alc.h>
+#include <emscripten.h>
 
 #include <algorithm>
 #include <memory>
@@ -75,6 +76,14 @@ SoundBuffer* AddBuffer(SoundDevice* device) {
     return device->buffers.back().get();
 }
 
+// The page silences a hidden tab and wakes the output on a touch; it needs
+// the audio context OpenAL made for the current one.
+EM_JS(void, GiveOutputToPage, (), {
+    if (typeof Page !== 'undefined' && Page.useAudio && AL.currentCtx) {
+        Page.useAudio(AL.currentCtx.audioCtx);
+    }
+});
+
 ALint StateOf(const SoundBuffer& buffer) {
     ALint state = AL_INITIAL;
     alGetSourcei(buffer.source, AL_SOURCE_STATE, &state);
@@ -103,6 +112,7 @@ SoundDevice* SoundCreateDevice() {
     auto* device = new SoundDevice;
     device->device = output;
     device->context = context;
+    GiveOutputToPage();
     return device;
 }
 
@@ -188,9 +198,10 @@ void SoundReleaseBuffer(SoundBuffer* buffer) {
     if (buffer == nullptr) return;
     auto& list = buffer->device->buffers;
     Delete(*buffer);
-    list.erase(std::find_if(list.begin(), list.end(), [buffer](const auto& b) {
-        return b.get() == buffer;
-    }));
+    const auto found =
+        std::find_if(list.begin(), list.end(),
+                     [buffer](const auto& b) { return b.get() == buffer; });
+    if (found != list.end()) list.erase(found);
 }
 
 void SoundReleaseDevice(SoundDevice* device) {

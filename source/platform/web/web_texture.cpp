@@ -30,8 +30,7 @@ public:
         int channels = 0;
         const bool usable =
             stbi_info_from_file(file, &mWidth, &mHeight, &channels) == 1 &&
-            mWidth >= 1 && mHeight >= 1 && mWidth <= TEXTURE_MAX_SIDE &&
-            mHeight <= TEXTURE_MAX_SIDE;
+            ImageSizeUsable(mWidth, mHeight);
         if (usable) {
             mpPixels = stbi_load_from_file(file, &mWidth, &mHeight, &channels,
                                            RGBA);
@@ -68,27 +67,25 @@ bool KeyImage(const Decoded& image, int32_t width, int32_t height,
     return opaque;
 }
 
-}  // namespace
-
-Texture* LoadTexture(Device* device, const char* path, int32_t width,
-                     int32_t height, uint32_t colourKey) {
-    if (device == nullptr || path == nullptr) return nullptr;
-    const Decoded image(path);
-    if (image.Pixels() == nullptr) return nullptr;
+// Decodes the texture's file and gives it to the current context as a new
+// GL texture; false when the file is unusable.
+bool Upload(Texture& texture) {
+    const Decoded image(texture.path.c_str());
+    if (image.Pixels() == nullptr) return false;
     // Unscaled: an image larger than the texture asked for is cut off.
     const int32_t imageWidth = std::max(
-        0, std::min(image.Width(), TextureSideFor(width, image.Width())));
+        0, std::min(image.Width(), TextureSideFor(texture.width, image.Width())));
     const int32_t imageHeight = std::max(
-        0, std::min(image.Height(), TextureSideFor(height, image.Height())));
-    if (imageWidth == 0 || imageHeight == 0) return nullptr;
+        0,
+        std::min(image.Height(), TextureSideFor(texture.height, image.Height())));
+    if (imageWidth == 0 || imageHeight == 0) return false;
 
-    auto* texture = new Texture;
-    texture->imageWidth = imageWidth;
-    texture->imageHeight = imageHeight;
-    texture->opaque = KeyImage(image, imageWidth, imageHeight, colourKey);
-    FlushBatch(*device);  // the batch may have this unit's texture bound
-    glGenTextures(1, &texture->id);
-    glBindTexture(GL_TEXTURE_2D, texture->id);
+    texture.imageWidth = imageWidth;
+    texture.imageHeight = imageHeight;
+    texture.opaque = KeyImage(image, imageWidth, imageHeight, texture.colourKey);
+    texture.filter = 0;
+    glGenTextures(1, &texture.id);
+    glBindTexture(GL_TEXTURE_2D, texture.id);
     // Any size, as WebGL 1 allows it for textures that neither repeat nor
     // have mipmaps.
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -107,15 +104,47 @@ Texture* LoadTexture(Device* device, const char* path, int32_t width,
                             image.Pixels() + size_t(y) * image.Width() * RGBA);
         }
     }
+    return true;
+}
+
+}  // namespace
+
+Texture* LoadTexture(Device* device, const char* path, int32_t width,
+                     int32_t height, uint32_t colourKey) {
+    if (device == nullptr || path == nullptr) return nullptr;
+    auto* texture = new Texture;
+    texture->path = path;
+    texture->width = width;
+    texture->height = height;
+    texture->colourKey = colourKey;
+    FlushBatch(*device);  // the batch may have this unit's texture bound
+    if (!Upload(*texture)) {
+        delete texture;
+        return nullptr;
+    }
+    texture->device = device;
+    device->textures.push_back(texture);
     return texture;
+}
+
+// The names of the lost context's textures are left behind: deleting them
+// would ask the new context about objects it never made.
+void RemakeTextures(Device& device) {
+    for (Texture* texture : device.textures) {
+        texture->id = 0;
+        Upload(*texture);
+    }
 }
 
 void ReleaseTexture(Texture* texture) {
     if (texture == nullptr) return;
-    // The frame releases its device first; its context took every texture
-    // with it.
-    if (emscripten_webgl_get_current_context() != 0) {
+    // A texture released after its device went with the device's context.
+    Device* device = texture->device;
+    if (device != nullptr) {
+        FlushBatch(*device);
         glDeleteTextures(1, &texture->id);
+        auto& list = device->textures;
+        list.erase(std::remove(list.begin(), list.end(), texture), list.end());
     }
     delete texture;
 }

@@ -127,6 +127,46 @@ EM_JS(void, ReportFirstFrame, (), {
     if (typeof Page !== 'undefined') Page.firstFrame();
 });
 
+// The page offers a reload when the picture stays away.
+EM_JS(void, ReportPictureLost, (), {
+    if (typeof Page !== 'undefined') Page.pictureLost();
+});
+EM_JS(void, ReportPictureBack, (), {
+    if (typeof Page !== 'undefined') Page.pictureBack();
+});
+
+// What the context holds besides the textures; false when the program
+// would not build.
+bool MakeContextObjects(Device& device) {
+    device.program = LinkProgram();
+    if (device.program == 0) return false;
+    device.scaleUniform = glGetUniformLocation(device.program, "uScale");
+    MakeIndices(device);
+    DescribeVertices(device);
+    return true;
+}
+
+// The browser may take the context away at any time (a GPU reset, too many
+// pages with WebGL). The game goes on meanwhile, drawing into nothing;
+// refusing the default is what lets the context come back at all.
+EM_BOOL OnContextLost(int, const void*, void* data) {
+    static_cast<Device*>(data)->batch.clear();
+    ReportPictureLost();
+    return EM_TRUE;
+}
+
+// Everything made on the lost context is gone: make it all again, so the
+// next frame draws the same picture.
+EM_BOOL OnContextRestored(int, const void*, void* data) {
+    Device& device = *static_cast<Device*>(data);
+    emscripten_webgl_make_context_current(device.context);
+    if (!MakeContextObjects(device)) return EM_TRUE;
+    SetDeviceStates(&device);
+    RemakeTextures(device);
+    ReportPictureBack();
+    return EM_TRUE;
+}
+
 }  // namespace
 
 void FlushBatch(Device& device) {
@@ -174,24 +214,23 @@ Device* CreateDevice(Graphics* graphics, Window* window, DeviceKind kind,
         emscripten_webgl_create_context("#canvas", &attributes);
     if (context <= 0) return nullptr;
     emscripten_webgl_make_context_current(context);
-    const GLuint program = LinkProgram();
-    if (program == 0) {
-        emscripten_webgl_destroy_context(context);
-        return nullptr;
-    }
-
     auto* device = new Device;
     device->context = context;
     device->width = params.width;
     device->height = params.height;
-    device->program = program;
-    device->scaleUniform = glGetUniformLocation(program, "uScale");
     device->batch.reserve(BATCH_QUADS * CORNERS);
     // Made once with the context, so setting the states again makes no
     // second pair of buffers.
-    MakeIndices(*device);
-    DescribeVertices(*device);
+    if (!MakeContextObjects(*device)) {
+        emscripten_webgl_destroy_context(context);
+        delete device;
+        return nullptr;
+    }
     emscripten_set_canvas_element_size("#canvas", params.width, params.height);
+    emscripten_set_webglcontextlost_callback("#canvas", device, EM_FALSE,
+                                             OnContextLost);
+    emscripten_set_webglcontextrestored_callback("#canvas", device, EM_FALSE,
+                                                 OnContextRestored);
     return device;
 }
 
@@ -211,6 +250,12 @@ void SetDeviceStates(Device* device) {
 
 void ReleaseDevice(Device* device) {
     if (device == nullptr) return;
+    emscripten_set_webglcontextlost_callback("#canvas", nullptr, EM_FALSE,
+                                             nullptr);
+    emscripten_set_webglcontextrestored_callback("#canvas", nullptr, EM_FALSE,
+                                                 nullptr);
+    // Textures still alive go with the context.
+    for (Texture* texture : device->textures) texture->device = nullptr;
     emscripten_webgl_destroy_context(device->context);
     delete device;
 }
