@@ -498,7 +498,7 @@ def run(exe, work):
             subprocess.run(["xdotool", "key", "Right"], env=env, check=True)
             time.sleep(0.15)
         time.sleep(0.3)
-        tapped = client(screenshot(env, work, "tapped"))
+        tapped = client_of(screenshot(env, work, "tapped"), origin)
         # The walls ahead, right of the footprints the walk left. A busy
         # machine may take the key-up a frame late, and a frame may run more
         # than one update: a tap walks one update at the least.
