@@ -68,6 +68,8 @@ if(TARGET keldorain)
                        e2e_standard_streams e2e_small_screen e2e_fifo_map
                        PROPERTIES LABELS e2e RESOURCE_LOCK x_display
                        TIMEOUT 120)
+  # Fourteen desktops, one after another.
+  set_tests_properties(e2e_small_screen PROPERTIES TIMEOUT 300)
   # Run beside a Wine test, the software-renderer game alone has come out
   # silent now and then (not yet understood; never on its own or under plain
   # CPU load): until it is, the two do not share the machine.
