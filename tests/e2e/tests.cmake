@@ -53,7 +53,8 @@ if(TARGET keldorain)
   set_tests_properties(e2e_content_places PROPERTIES SKIP_RETURN_CODE 77)
   # Scripts that take the game and the folder holding its content.
   foreach(script fullscreen audio_lost no_display unseen_window
-                 standard_streams small_screen fifo_map startup_question)
+                 standard_streams small_screen fifo_map startup_question
+                 wayland)
     add_test(NAME e2e_${script}
              COMMAND bash ${E2E}/${script}.sh $<TARGET_FILE:keldorain>
                      ${CMAKE_SOURCE_DIR})
@@ -66,7 +67,7 @@ if(TARGET keldorain)
                        e2e_pixel_close_software_renderer e2e_no_display
                        e2e_audio_lost e2e_unseen_window e2e_content_places
                        e2e_standard_streams e2e_small_screen e2e_fifo_map
-                       e2e_startup_question PROPERTIES LABELS e2e RESOURCE_LOCK x_display
+                       e2e_startup_question e2e_wayland PROPERTIES LABELS e2e RESOURCE_LOCK x_display
                        TIMEOUT 120)
   # Fourteen desktops, one after another.
   set_tests_properties(e2e_small_screen PROPERTIES TIMEOUT 300)

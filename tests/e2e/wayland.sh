@@ -1,0 +1,91 @@
+#!/usr/bin/env bash
+# The game native on Wayland, in a headless weston inside an Xvfb: the
+# start-up question shows (SDL asks zenity for it), the window is framed
+# (a libdecor plugin), the title is drawn and ESC, passed on by weston from
+# the X keyboard, ends the game with status 0. Without zenity the question
+# cannot be shown: the game says so on standard error and plays in a window.
+# SIGTERM while zenity asks ends the game and the box at once.
+# Usage: wayland.sh <game program> <folder holding "GameResource v1.2">
+source "$(dirname "$0")/e2e_lib.sh"
+game=$(realpath "$1")
+content="$2/GameResource v1.2"
+
+e2e_start_xvfb 1920x1080x24
+export XDG_RUNTIME_DIR=$E2E_WORK/xdg
+mkdir -m 700 "$XDG_RUNTIME_DIR"
+socket=keldorain-$$
+weston --backend=x11-backend.so --use-pixman --socket="$socket" \
+    --width=1280 --height=720 >"$E2E_WORK/weston.log" 2>&1 &
+E2E_PIDS+=($!)
+wait_for 20 test -S "$XDG_RUNTIME_DIR/$socket" ||
+    { e2e_fail "weston started"; e2e_finish; }
+wait_for 10 has_window "Weston Compositor - screen0" ||
+    e2e_fail "weston's output showed"
+output=$(window_id "Weston Compositor - screen0")
+
+# The game without X: only Wayland to talk to. PATH as given, or the one
+# named here.
+wayland_game() {
+    local preload
+    preload=$(sanitizer_preload "$game")
+    cat >"$E2E_WORK/on-wayland" <<END
+#!/bin/bash
+exec /usr/bin/env -u DISPLAY WAYLAND_DISPLAY=$socket SDL_VIDEODRIVER=wayland \
+    ${1:+PATH=$1} ${preload:+LD_PRELOAD="$preload" LSAN_OPTIONS="$E2E_LSAN_OPTIONS"} \
+    "$game"
+END
+    chmod +x "$E2E_WORK/on-wayland"
+    start_game "$E2E_WORK/on-wayland" "$content"
+}
+
+# Keys reach weston's clients through its X window.
+hold_key_on_wayland() {
+    xdotool mousemove 640 400 windowfocus "$output"
+    hold_key "$1" 0.2
+}
+
+asking() { pgrep -P "$GAME_PID" zenity >/dev/null; }
+reported() { grep -q "question could not be shown" "$E2E_WORK/game.err"; }
+
+# The title, texel for texel, somewhere near the output's top left (weston
+# places the window and its frame).
+title_drawn() {
+    shot wayland
+    crop "$E2E_WORK/wayland.png" 192 160 576 300 "$E2E_WORK/near.png"
+    crop "$content/texture/Title.png" 128 64 576 300 "$E2E_WORK/logo.png"
+    [ "$(/usr/bin/compare -metric AE -fuzz 1% -subimage-search \
+        "$E2E_WORK/near.png" "$E2E_WORK/logo.png" null: 2>&1 |
+        awk '{ print int($1) }')" -eq 0 ]
+}
+
+# ---- with zenity ----
+wayland_game
+check "the question shows" wait_for 20 asking
+sleep 0.5
+hold_key_on_wayland Escape
+check "Escape answers it" wait_for 10 sh -c "! pgrep -P $GAME_PID zenity"
+check "the title is drawn" wait_for 20 title_drawn
+check "the window is framed" \
+    sh -c "! grep -q 'No plugins found' '$E2E_WORK/game.err'"
+hold_key_on_wayland Escape
+check "ESC ends the game" wait_for 10 game_ended
+check "with status 0" at_most "$(game_status)" 0
+
+# ---- SIGTERM while zenity asks: the game and the box end at once ----
+wayland_game
+wait_for 20 asking || e2e_fail "the question showed again"
+box=$(pgrep -P "$GAME_PID" zenity)
+kill -TERM "$GAME_PID"
+check "SIGTERM during the question ends the game" wait_for 5 game_ended
+check "with status 0" at_most "$(game_status)" 0
+check "and the box with it" wait_for 5 sh -c "! kill -0 ${box:-0} 2>/dev/null"
+
+# ---- without zenity ----
+mkdir "$E2E_WORK/no-tools"
+wayland_game "$E2E_WORK/no-tools"
+check "a question that cannot be shown is reported" wait_for 20 reported
+check "and the game plays in its window" wait_for 20 title_drawn
+hold_key_on_wayland Escape
+check "ESC ends the game" wait_for 10 game_ended
+check "with status 0" at_most "$(game_status)" 0
+e2e_finish
