@@ -65,6 +65,14 @@ if(KELDORAIN_WINE_TEST AND WINE_PROGRAM AND MINGW_CXX AND XVFB_PROGRAM AND XDOTO
   set_tests_properties(wine_gamepad PROPERTIES LABELS wine TIMEOUT 180
                        RESOURCE_LOCK wine_prefix)
 
+  add_test(NAME wine_desktop
+           COMMAND ${SYSTEM_PYTHON}
+                   ${CMAKE_CURRENT_LIST_DIR}/wine_desktop.py
+                   ${WINDOWS_BUILD_DIR}/keldorain.exe ${CMAKE_BINARY_DIR}/wine
+           WORKING_DIRECTORY ${CMAKE_SOURCE_DIR})
+  set_tests_properties(wine_desktop PROPERTIES LABELS wine TIMEOUT 180
+                       RESOURCE_LOCK wine_prefix)
+
   add_test(NAME wine_content_places
            COMMAND ${SYSTEM_PYTHON}
                    ${CMAKE_CURRENT_LIST_DIR}/wine_content_places.py
