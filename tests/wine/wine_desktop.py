@@ -15,9 +15,8 @@ import time
 from PIL import Image, ImageStat
 
 import wine_e2e
-from wine_e2e import (CONTENT, check, end_session, hold, mean_difference,
-                      prepare_prefix, screenshot, start_xvfb, top_windows,
-                      wait_for, wine_env)
+from wine_e2e import (CONTENT, check, escape_ends, game_on_screen, hold,
+                      mean_difference, screenshot, top_windows, wait_for)
 
 # The first is roomy enough for 1280 x 720 and its frame: there the frame
 # Wine draws is measured, to tell the client area in the others.
@@ -29,14 +28,7 @@ def play_windowed(exe, work, size, frame):
     as measured when it was not known yet."""
     width, height = size
     name = "%dx%d" % size
-    env = wine_env(work)
-    xvfb = start_xvfb(env, "%dx%dx24" % size)
-    game = None
-    try:
-        prepare_prefix(env["WINEPREFIX"], env)
-        game = subprocess.Popen(["wine", os.path.abspath(exe)], env=env,
-                                stdout=subprocess.DEVNULL,
-                                stderr=subprocess.DEVNULL)
+    with game_on_screen(exe, work, size) as (env, game):
         box = wait_for(lambda: top_windows(env, "確認"), 30)
         if not check(box, "%s: the full-screen question is asked" % name):
             return frame
@@ -96,15 +88,7 @@ def play_windowed(exe, work, size, frame):
               "%s: the title fills the client area, scaled, not squeezed "
               "(mean difference %.1f)" % (name, differences[-1]))
 
-        hold(env, "Escape", 0.2)
-        try:
-            code = game.wait(15)
-        except subprocess.TimeoutExpired:
-            code = None
-        check(code == 0, "%s: ESC ends the program (exit code %s)"
-              % (name, code))
-    finally:
-        end_session(env, xvfb, game=game)
+        escape_ends(env, game, name + ": ")
     return frame
 
 
@@ -114,10 +98,7 @@ def main():
     frame = None
     for size in SCREENS:
         frame = play_windowed(exe, work, size, frame)
-    if wine_e2e.failures:
-        print("%d check(s) failed" % len(wine_e2e.failures))
-        return 1
-    return 0
+    return wine_e2e.exit_status()
 
 
 if __name__ == "__main__":
