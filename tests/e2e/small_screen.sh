@@ -46,11 +46,14 @@ run_on() {
         test "$w" -eq 1280 -o $((w + 32)) -gt "$uw" -o $((h + 32)) -gt "$uh"
     check "$size $manager: where it was during the question" \
         test "$asked" = "$x $y $w $h"
-    # The title scaled to the window: its name lies across the middle band.
-    shot "$size-$manager"
-    check "$size $manager: the picture fills the window" \
+    # The title scaled to the window, once faded in: its name lies across
+    # the middle band.
+    fills() {
+        shot "$size-$manager"
         at_least "$(region_share 6% "$E2E_WORK/$size-$manager.png" \
             $((w - 40)) $((h * 5 / 9)) $((x + 20)) $((y + h / 18)))" 500
+    }
+    check "$size $manager: the picture fills the window" wait_for 10 fills
     quit_with_escape
     # This run's processes, last first.
     local i

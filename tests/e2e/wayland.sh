@@ -28,12 +28,19 @@ output=$(window_id "Weston Compositor - screen0")
 wayland_game() {
     local preload
     preload=$(sanitizer_preload "$game")
-    cat >"$E2E_WORK/on-wayland" <<END
-#!/bin/bash
-exec /usr/bin/env -u DISPLAY WAYLAND_DISPLAY=$socket SDL_VIDEODRIVER=wayland \
-    ${1:+PATH=$1} ${preload:+LD_PRELOAD="$preload" LSAN_OPTIONS="$E2E_LSAN_OPTIONS"} \
-    "$game"
-END
+    {
+        echo '#!/bin/bash'
+        printf 'exec /usr/bin/env -u DISPLAY WAYLAND_DISPLAY=%q' "$socket"
+        printf ' SDL_VIDEODRIVER=wayland'
+        [ -z "${1:-}" ] || printf ' PATH=%q' "$1"
+        # Under the sanitizers, memory faults still fail the run, but not
+        # leaks: fontconfig (through libdecor's plugin) and SDL's Wayland
+        # code keep what they allocate to the end, and zenity, started
+        # by the game, inherits the preload too.
+        [ -z "$preload" ] || printf ' LD_PRELOAD=%q ASAN_OPTIONS=%q' \
+            "$preload" detect_leaks=0
+        printf ' %q\n' "$game"
+    } >"$E2E_WORK/on-wayland"
     chmod +x "$E2E_WORK/on-wayland"
     start_game "$E2E_WORK/on-wayland" "$content"
 }
