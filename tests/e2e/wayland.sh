@@ -51,7 +51,30 @@ hold_key_on_wayland() {
     hold_key "$1" 0.2
 }
 
-asking() { pgrep -P "$GAME_PID" zenity >/dev/null; }
+# The zenity the game started, if it runs.
+box_pid() {
+    local stat
+    for stat in /proc/[0-9]*/stat; do
+        read -r pid name _ parent _ <"$stat" 2>/dev/null || continue
+        [ "$name" = "(zenity)" ] && [ "$parent" = "$GAME_PID" ] &&
+            { echo "$pid"; return; }
+    done
+}
+asking() { [ -n "$(box_pid)" ]; }
+answered() { ! asking; }
+
+# press_until <tries> <key> <condition...>: the key again while the
+# condition does not hold; a client weston has only just shown may not
+# have its keyboard focus yet.
+press_until() {
+    local tries=$1 key=$2 i
+    shift 2
+    for ((i = 0; i < tries; i++)); do
+        hold_key_on_wayland "$key"
+        wait_for 3 "$@" && return 0
+    done
+    return 1
+}
 reported() { grep -q "question could not be shown" "$E2E_WORK/game.err"; }
 
 # The title, texel for texel, somewhere near the output's top left (weston
@@ -68,20 +91,17 @@ title_drawn() {
 # ---- with zenity ----
 wayland_game
 check "the question shows" wait_for 20 asking
-sleep 0.5
-hold_key_on_wayland Escape
-check "Escape answers it" wait_for 10 sh -c "! pgrep -P $GAME_PID zenity"
+check "Escape answers it" press_until 5 Escape answered
 check "the title is drawn" wait_for 20 title_drawn
 check "the window is framed" \
     sh -c "! grep -q 'No plugins found' '$E2E_WORK/game.err'"
-hold_key_on_wayland Escape
-check "ESC ends the game" wait_for 10 game_ended
+check "ESC ends the game" press_until 5 Escape game_ended
 check "with status 0" at_most "$(game_status)" 0
 
 # ---- SIGTERM while zenity asks: the game and the box end at once ----
 wayland_game
 wait_for 20 asking || e2e_fail "the question showed again"
-box=$(pgrep -P "$GAME_PID" zenity)
+box=$(box_pid)
 kill -TERM "$GAME_PID"
 check "SIGTERM during the question ends the game" wait_for 5 game_ended
 check "with status 0" at_most "$(game_status)" 0
@@ -92,7 +112,6 @@ mkdir "$E2E_WORK/no-tools"
 wayland_game "$E2E_WORK/no-tools"
 check "a question that cannot be shown is reported" wait_for 20 reported
 check "and the game plays in its window" wait_for 20 title_drawn
-hold_key_on_wayland Escape
-check "ESC ends the game" wait_for 10 game_ended
+check "ESC ends the game" press_until 5 Escape game_ended
 check "with status 0" at_most "$(game_status)" 0
 e2e_finish
