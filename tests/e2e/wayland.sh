@@ -5,10 +5,12 @@
 # the X keyboard, ends the game with status 0. Without zenity the question
 # cannot be shown: the game says so on standard error and plays in a window.
 # SIGTERM while zenity asks ends the game and the box at once.
-# Usage: wayland.sh <game program> <folder holding "GameResource v1.2">
+# The app id is the desktop entry's, so a dock matches window and launcher.
+# Usage: wayland.sh <game program> <source folder>
 source "$(dirname "$0")/e2e_lib.sh"
 game=$(realpath "$1")
 content="$2/GameResource v1.2"
+entry="$2/packaging/io.github.keldorain.Keldorain.desktop"
 
 e2e_start_xvfb 1920x1080x24
 export XDG_RUNTIME_DIR=$E2E_WORK/xdg
@@ -23,16 +25,16 @@ wait_for 10 has_window "Weston Compositor - screen0" ||
     e2e_fail "weston's output showed"
 output=$(window_id "Weston Compositor - screen0")
 
-# The game without X: only Wayland to talk to. PATH as given, or the one
-# named here.
+# wayland_game [NAME=value...]: the game without X, only Wayland to talk
+# to, with these variables besides.
 wayland_game() {
-    local preload
+    local preload setting
     preload=$(sanitizer_preload "$game")
     {
         echo '#!/bin/bash'
         printf 'exec /usr/bin/env -u DISPLAY WAYLAND_DISPLAY=%q' "$socket"
         printf ' SDL_VIDEODRIVER=wayland'
-        [ -z "${1:-}" ] || printf ' PATH=%q' "$1"
+        for setting in "$@"; do printf ' %q' "$setting"; done
         # Under the sanitizers, memory faults still fail the run, but not
         # leaks: fontconfig (through libdecor's plugin) and SDL's Wayland
         # code keep what they allocate to the end, and zenity, started
@@ -98,9 +100,14 @@ check "the window is framed" \
 check "ESC ends the game" press_until 5 Escape game_ended
 check "with status 0" at_most "$(game_status)" 0
 
-# ---- SIGTERM while zenity asks: the game and the box end at once ----
-wayland_game
+# ---- the app id; SIGTERM while zenity asks ends the game and the box ----
+# The client's side of the protocol on standard error names the app id.
+wayland_game WAYLAND_DEBUG=client
 wait_for 20 asking || e2e_fail "the question showed again"
+app_id=$(grep -o 'set_app_id("[^"]*")' "$E2E_WORK/game.err" | head -n1)
+echo "    $app_id"
+check "the app id is the desktop entry's" \
+    test "$app_id" = "set_app_id(\"$(basename "$entry" .desktop)\")"
 box=$(box_pid)
 kill -TERM "$GAME_PID"
 check "SIGTERM during the question ends the game" wait_for 5 game_ended
@@ -109,7 +116,7 @@ check "and the box with it" wait_for 5 sh -c "! kill -0 ${box:-0} 2>/dev/null"
 
 # ---- without zenity ----
 mkdir "$E2E_WORK/no-tools"
-wayland_game "$E2E_WORK/no-tools"
+wayland_game PATH="$E2E_WORK/no-tools"
 check "a question that cannot be shown is reported" wait_for 20 reported
 check "and the game plays in its window" wait_for 20 title_drawn
 check "ESC ends the game" press_until 5 Escape game_ended

@@ -193,9 +193,9 @@ const char* OpenDisplay() {
     // Looking for Wayland without its variable prints a complaint of its own.
     const bool x11Only = !driverNamed && !wayland;
     // Docks and task bars match the window to its desktop entry by its X
-    // class or Wayland app id: the entry's name. A class asked for stands.
+    // class or Wayland app id: the entry's name (SDL takes this one for
+    // both). A class asked for stands.
     setenv("SDL_VIDEO_X11_WMCLASS", KELDORAIN_APP_ID, 0);
-    setenv("SDL_VIDEO_WAYLAND_WMCLASS", KELDORAIN_APP_ID, 0);
     if (x11Only) SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
         return x11Only ? "the X display named in DISPLAY does not answer"
