@@ -1,11 +1,7 @@
 // The game window and the two boxes, on SDL's video subsystem.
 #include <langinfo.h>
-#include <pthread.h>
-#include <sys/prctl.h>
-#include <unistd.h>
 
 #include <clocale>
-#include <csignal>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -19,6 +15,7 @@
 #include "platform/portable/window_fit.h"
 #include "platform/pvideo.h"
 #include "sdl_backend.h"
+#include "sdl_box_signals.h"
 
 namespace plat {
 namespace {
@@ -131,50 +128,6 @@ void ApplyPlace(const Window& place) {
     SDL_SetWindowSize(place.window, client.width, client.height);
     SDL_SetWindowPosition(place.window, client.x, client.y);
 }
-
-// A box shown by a child process (SDL's X11 box forks one, its Wayland box
-// runs zenity) keeps the game waiting for it, deaf to the SIGTERM of a
-// logout or a kill. While the question shows, SIGTERM and SIGINT end the
-// game at once, and the child goes with it.
-volatile sig_atomic_t gAsking = 0;
-pid_t gAskingGame = 0;
-
-void EndAtOnce(int) { _exit(0); }
-
-void ChildEndsWithTheGame() {
-    if (gAsking == 0) return;
-    prctl(PR_SET_PDEATHSIG, SIGKILL);
-    // The game may have ended before the line above.
-    if (getppid() != gAskingGame) _exit(0);
-}
-
-class EndOnSignalsWhileAsking {
-public:
-    EndOnSignalsWhileAsking() {
-        static const bool registered =
-            pthread_atfork(nullptr, nullptr, ChildEndsWithTheGame) == 0;
-        (void)registered;
-        gAskingGame = getpid();
-        gAsking = 1;
-        struct sigaction ending {};
-        ending.sa_handler = EndAtOnce;
-        sigemptyset(&ending.sa_mask);
-        sigaction(SIGTERM, &ending, &mPreviousTerm);
-        sigaction(SIGINT, &ending, &mPreviousInt);
-    }
-    ~EndOnSignalsWhileAsking() {
-        sigaction(SIGTERM, &mPreviousTerm, nullptr);
-        sigaction(SIGINT, &mPreviousInt, nullptr);
-        gAsking = 0;
-    }
-    EndOnSignalsWhileAsking(const EndOnSignalsWhileAsking&) = delete;
-    EndOnSignalsWhileAsking& operator=(const EndOnSignalsWhileAsking&) =
-        delete;
-
-private:
-    struct sigaction mPreviousTerm {};
-    struct sigaction mPreviousInt {};
-};
 
 // The program's main opens the display first; tools that skip it, and a
 // box that comes before the window, get it opened here.
