@@ -238,6 +238,7 @@ void ShowErrorBox(const char* caption, const char* text) {
     // error already says it all.
     if (!DisplayOpen()) return;
     const Utf8ForBoxes utf8;
+    const EndOnSignalsWhileAsking endOnSignals;
     if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, caption, text,
                                  nullptr) != 0) {
         std::fprintf(stderr, "%s: %s\n", caption, text);
