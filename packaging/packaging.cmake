@@ -86,7 +86,7 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # The start-up question is drawn in X core fonts; this one has its Japanese.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS xfonts-kaname)
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xfonts-kaname, zenity, libdecor-0-plugin-1-cairo")
 set(CPACK_DEBIAN_DEBUGINFO_PACKAGE ON)
 set(CPACK_PACKAGING_INSTALL_PREFIX ${CMAKE_INSTALL_PREFIX})
 include(CPack)

@@ -46,8 +46,8 @@ plat::Device* FirstDevice(plat::Graphics* graphics, plat::Window* window,
 }  // namespace
 
 void CGameFrame::Construct() {
-    plat::Window* window = plat::CreateGameWindow(mClassName.c_str(), mWidth,
-                                                  mHeight);
+    plat::Window* window = plat::CreateGameWindow(
+        mClassName.c_str(), WINDOW_X, WINDOW_Y, mWidth, mHeight);
     if (window != nullptr) {
         plat::ShowGameWindow(window);
         mbFullScreen = plat::AskYesNo(PROMPT_CAPTION, PROMPT_TEXT);

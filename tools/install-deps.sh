@@ -16,6 +16,7 @@ package   dpkg-dev file lintian devscripts
 test      googletest libgtest-dev libx11-dev desktop-file-utils appstream
 test      xvfb xdotool x11-apps x11-utils imagemagick libgl1-mesa-dri
 test      pulseaudio pulseaudio-utils locales
+test      openbox weston zenity libdecor-0-plugin-1-cairo
 test      xfonts-shinonome xfonts-intl-japanese xfonts-intl-japanese-big
 bench     libbenchmark-dev python3-matplotlib
 windows   mingw-w64 g++-mingw-w64-x86-64 wine wine64 pulseaudio icoutils

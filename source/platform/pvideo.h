@@ -21,8 +21,11 @@ struct Rect {
 
 // ---- window and boxes (called once by the frame's construction) ----
 
-// Creates the game window with className as its title; null when it cannot.
-Window* CreateGameWindow(const char* className, int32_t width, int32_t height);
+// Creates the game window, hidden, with className as its title, already
+// where PlaceWindow would put it with the same place and size, so that the
+// answer to the start-up question moves nothing; null when it cannot.
+Window* CreateGameWindow(const char* className, int32_t x, int32_t y,
+                         int32_t width, int32_t height);
 // Shows the window and gives it the keyboard focus.
 void ShowGameWindow(Window* window);
 // The start-up question; UTF-8 texts. Returns true for Yes, false for No,
@@ -34,7 +37,8 @@ void ShowErrorBox(const char* caption, const char* text);
 // Hides the mouse cursor over the game (full screen).
 void HideCursor();
 // Places a windowed game: outer top-left corner at (x, y), client area
-// clientWidth x clientHeight.
+// clientWidth x clientHeight, moved and shrunk as far as it must be to lie
+// wholly in the screen's usable area (portable/window_fit.h).
 void PlaceWindow(Window* window, int32_t x, int32_t y, int32_t clientWidth,
                  int32_t clientHeight);
 

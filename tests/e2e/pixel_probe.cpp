@@ -97,7 +97,7 @@ int main(int argc, char** argv) {
     const std::string atlasPath = dir + "/atlas.png";
     const std::string whitePath = dir + "/white.png";
 
-    plat::Window* window = plat::CreateGameWindow("pixel probe", 1280, 720);
+    plat::Window* window = plat::CreateGameWindow("pixel probe", 0, 0, 1280, 720);
     if (window == nullptr || !WriteAtlas(atlasPath)) return 1;
     SDL_Surface* white = SDL_CreateRGBSurfaceWithFormat(
         0, CELL, CELL, 32, SDL_PIXELFORMAT_ARGB8888);

@@ -42,7 +42,8 @@ if(TARGET keldorain)
   set_tests_properties(e2e_content_places PROPERTIES SKIP_RETURN_CODE 77)
   # Scripts that take the game and the folder holding its content.
   foreach(script fullscreen audio_lost no_display unseen_window
-                 standard_streams small_screen fifo_map key_taps)
+                 standard_streams small_screen fifo_map key_taps
+                 startup_question wayland)
     add_test(NAME e2e_${script}
              COMMAND bash ${E2E}/${script}.sh $<TARGET_FILE:keldorain>
                      ${CMAKE_SOURCE_DIR})
@@ -55,9 +56,12 @@ if(TARGET keldorain)
                        e2e_pixel_close_software_renderer e2e_no_display
                        e2e_audio_lost e2e_unseen_window e2e_content_places
                        e2e_standard_streams e2e_small_screen e2e_fifo_map
-                       e2e_key_taps
+                       e2e_key_taps e2e_startup_question e2e_wayland
                        PROPERTIES LABELS e2e RESOURCE_LOCK x_display
                        TIMEOUT 120)
+
+  # Fourteen desktops, one after another.
+  set_tests_properties(e2e_small_screen PROPERTIES TIMEOUT 300)
 
   # Many starts, several at once, each with all its sound; the games load the
   # machine, so nothing timing-sensitive runs beside them.

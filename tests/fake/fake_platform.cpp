@@ -119,7 +119,13 @@ namespace plat {
 using fake::S;
 
 // ---- window and boxes ----
-Window* CreateGameWindow(const char*, int32_t, int32_t) {
+Window* CreateGameWindow(const char*, int32_t x, int32_t y, int32_t w,
+                         int32_t h) {
+    fake::Record& r = S().record;
+    r.createdX = x;
+    r.createdY = y;
+    r.createdWidth = w;
+    r.createdHeight = h;
     return S().failWindow ? nullptr : &fake::gWindow;
 }
 void ShowGameWindow(Window*) {}

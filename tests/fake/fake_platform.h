@@ -81,6 +81,8 @@ struct Record {
     bool cursorHidden = false;
     bool windowPlaced = false;
     int32_t windowX = 0, windowY = 0, windowWidth = 0, windowHeight = 0;
+    // Where the window was made to lie from the start.
+    int32_t createdX = 0, createdY = 0, createdWidth = 0, createdHeight = 0;
     std::vector<std::string> errorBoxes;  // "caption|text"
     std::vector<plat::DeviceKind> deviceAttempts;
     std::vector<bool> deviceAttemptsFullScreen;  // by attempt

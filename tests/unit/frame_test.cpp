@@ -66,6 +66,11 @@ TEST_F(StartUpTest, WindowedAnswerPlacesTheWindowAndTheLoopRunsUntilEsc) {
     EXPECT_EQ(r.windowY, 50);
     EXPECT_EQ(r.windowWidth, 1280);
     EXPECT_EQ(r.windowHeight, 720);
+    // Made there from the start: the answer moves nothing.
+    EXPECT_EQ(r.createdX, r.windowX);
+    EXPECT_EQ(r.createdY, r.windowY);
+    EXPECT_EQ(r.createdWidth, r.windowWidth);
+    EXPECT_EQ(r.createdHeight, r.windowHeight);
     EXPECT_FALSE(r.cursorHidden);
     EXPECT_EQ(r.framesPresented, 0);
     EXPECT_EQ(r.quitPosted, 1);

@@ -112,7 +112,7 @@ EM_BOOL DrawCases(double, void* data) {
 
 int main() {
     if (!WritePictures()) return 1;
-    plat::Window* window = plat::CreateGameWindow("pixel probe", 1280, 720);
+    plat::Window* window = plat::CreateGameWindow("pixel probe", 0, 0, 1280, 720);
     plat::Graphics* graphics = plat::CreateGraphics();
     static Probe probe = {};
     probe.device = plat::CreateDevice(graphics, window, plat::DEVICE_HARDWARE,

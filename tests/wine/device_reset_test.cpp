@@ -182,8 +182,8 @@ int main() {
     const char* tilePath = "device_reset_tile.bmp";
     WriteTile(tilePath);
 
-    plat::Window* window = plat::CreateGameWindow("KELDORAIN reset", WIDTH,
-                                                  HEIGHT);
+    plat::Window* window =
+        plat::CreateGameWindow("KELDORAIN reset", 50, 50, WIDTH, HEIGHT);
     plat::ShowGameWindow(window);
     plat::Graphics* graphics = plat::CreateGraphics();
     plat::Device* device = plat::CreateDevice(

@@ -37,13 +37,18 @@ if(KELDORAIN_WINE_TEST AND WINE_PROGRAM AND MINGW_CXX AND XVFB_PROGRAM AND XDOTO
   set_tests_properties(wine_end_to_end PROPERTIES LABELS wine TIMEOUT 300
                        PROCESSORS 4 RESOURCE_LOCK wine_prefix)
 
-  add_test(NAME wine_full_screen
-           COMMAND ${SYSTEM_PYTHON}
-                   ${CMAKE_CURRENT_LIST_DIR}/wine_fullscreen.py
-                   ${WINDOWS_BUILD_DIR}/keldorain.exe ${CMAKE_BINARY_DIR}/wine
-           WORKING_DIRECTORY ${CMAKE_SOURCE_DIR})
-  set_tests_properties(wine_full_screen PROPERTIES LABELS wine TIMEOUT 120
-                       RESOURCE_LOCK wine_prefix)
+  # A script that plays the game on its own screens: the exe and the
+  # folder of the shared Wine prefix.
+  function(add_wine_play name script timeout)
+    add_test(NAME ${name}
+             COMMAND ${SYSTEM_PYTHON} ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/${script}
+                     ${WINDOWS_BUILD_DIR}/keldorain.exe ${CMAKE_BINARY_DIR}/wine
+             WORKING_DIRECTORY ${CMAKE_SOURCE_DIR})
+    set_tests_properties(${name} PROPERTIES LABELS wine TIMEOUT ${timeout}
+                         RESOURCE_LOCK wine_prefix)
+  endfunction()
+  add_wine_play(wine_full_screen wine_fullscreen.py 120)
+  add_wine_play(wine_desktop wine_desktop.py 180)
 
   # Test programs on the backend, each run by a script of the same name.
   foreach(name device_reset sound_3d)

@@ -1,9 +1,10 @@
 #!/usr/bin/env python3
 """What a player gets from the Windows build, checked without running it:
 the program imports only DLLs that every Windows 10/11 has, carries the
-generator's icon and a version resource with the project's version and no
-symbols or debugging information, and the zip holds the program and the
-content folder, nothing else.
+generator's icon, a version resource with the project's version, a manifest
+that makes it per-monitor DPI aware (else Windows scales its picture,
+blurred, on every scaled display) and no symbols or debugging information,
+and the zip holds the program and the content folder, nothing else.
 
 usage: windows_build_check.py BUILD_DIR VERSION   (run from the repository
 root)
@@ -26,7 +27,9 @@ SYSTEM_DLLS = {
 }
 
 ICON = "packaging/icons/keldorain.ico"
-RT_ICON, RT_VERSION = 3, 16
+RT_ICON, RT_VERSION, RT_MANIFEST = 3, 16, 24
+# The manifest the loader reads when the program starts.
+PROCESS_MANIFEST = 1
 VERSION_SIGNATURE = struct.pack("<I", 0xFEEF04BD)
 
 def imported_dlls(exe):
@@ -90,6 +93,18 @@ def check_resources(exe, version):
           "the version resource says %s" % version)
 
 
+def check_manifest(exe):
+    names = resource_names(exe, RT_MANIFEST)
+    manifest = (resource(exe, RT_MANIFEST, PROCESS_MANIFEST).decode()
+                if PROCESS_MANIFEST in names else "")
+    awareness = re.search(r"<dpiAwareness[^>]*>([^<]*)<", manifest)
+    aware = re.search(r"<dpiAware[^>]*>([^<]*)<", manifest)
+    check(awareness and
+          awareness.group(1).split(",")[0].strip() == "PerMonitorV2" and
+          aware and aware.group(1).strip() == "true/pm",
+          "the manifest makes the program per-monitor DPI aware")
+
+
 def check_zip(build, version):
     path = os.path.join(build, "KELDORAIN-%s-windows.zip" % version)
     if not check(os.path.exists(path), "%s is made" % os.path.basename(path)):
@@ -127,6 +142,7 @@ def main():
              " ".join(sorted(imports - SYSTEM_DLLS)) or "none"))
     check_resources(exe, version)
     check_stripped(exe)
+    check_manifest(exe)
     check_zip(build, version)
     return 1 if wine_e2e.failures else 0
 

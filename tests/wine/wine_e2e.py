@@ -12,6 +12,7 @@ Standing in the tutorial, no piece of it may be heard.
 usage: wine_e2e.py EXE WORK_DIR   (run from the repository root)
 """
 import array
+import contextlib
 import os
 import re
 import shutil
@@ -68,6 +69,14 @@ def check(condition, what):
     if not condition:
         failures.append(what)
     return condition
+
+
+def exit_status():
+    """A script's exit status: 1 when a check failed, which it says."""
+    if failures:
+        print("%d check(s) failed" % len(failures))
+        return 1
+    return 0
 
 
 def wait_for(predicate, timeout, step=0.1):
@@ -390,6 +399,39 @@ def content_with_stereo_title(play_dir):
 
 # ---- Wine -------------------------------------------------------------------
 
+@contextlib.contextmanager
+def game_on_screen(exe, work, size):
+    """The game under Wine on an X server of its own of (width, height),
+    what it writes thrown away; all of it ends when the block is left."""
+    env = wine_env(work)
+    xvfb = start_xvfb(env, "%dx%dx24" % size)
+    game = None
+    try:
+        prepare_prefix(env["WINEPREFIX"], env)
+        game = start_game(exe, env)
+        yield env, game
+    finally:
+        end_session(env, xvfb, game=game)
+
+
+def start_game(exe, env, **popen):
+    """The game under Wine; what it writes goes nowhere unless popen says."""
+    popen.setdefault("stdout", subprocess.DEVNULL)
+    popen.setdefault("stderr", subprocess.DEVNULL)
+    return subprocess.Popen(["wine", os.path.abspath(exe)], env=env,
+                            **popen)
+
+
+def escape_ends(env, game, what):
+    """ESC must end the program with exit code 0."""
+    hold(env, "Escape", 0.2)
+    try:
+        code = game.wait(15)
+    except subprocess.TimeoutExpired:
+        code = None
+    check(code == 0, "%sESC ends the program (exit code %s)" % (what, code))
+
+
 def prepare_prefix(prefix, env):
     """A Wine prefix made once and kept under the build directory; windows
     without a window manager need Wine's own frames (Managed=N)."""
@@ -435,9 +477,7 @@ def run(exe, work):
 
         stdout_path = os.path.join(work, "stdout.txt")
         with open(stdout_path, "wb") as stdout:
-            game = subprocess.Popen(["wine", os.path.abspath(exe)], env=env,
-                                    cwd=play_dir, stdout=stdout,
-                                    stderr=subprocess.DEVNULL)
+            game = start_game(exe, env, cwd=play_dir, stdout=stdout)
         prompt = wait_for(lambda: top_windows(env, "確認"), 30)
         if not check(prompt, "the full-screen question is asked, its "
                      "caption intact"):
@@ -507,12 +547,7 @@ def run(exe, work):
               "%d tapped RIGHTs slide the field %d px (at least %d)"
               % (taps, shift, taps * PLAYER_SPEED))
 
-        hold(env, "Escape", 0.2)
-        try:
-            code = game.wait(15)
-        except subprocess.TimeoutExpired:
-            code = None
-        check(code == 0, "ESC ends the program (exit code %s)" % code)
+        escape_ends(env, game, "")
 
         with open(stdout_path, "rb") as stdout:
             lines = stdout.read().decode().replace("\r\n", "\n").split("\n")
@@ -534,10 +569,7 @@ def main():
     run(exe, work)
     print("took %.0f s; screenshots and output in %s"
           % (time.monotonic() - started, work))
-    if failures:
-        print("%d check(s) failed" % len(failures))
-        return 1
-    return 0
+    return exit_status()
 
 
 if __name__ == "__main__":

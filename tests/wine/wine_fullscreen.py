@@ -7,16 +7,14 @@ once the tutorial's field is drawn; ESC ends it with 0.
 usage: wine_fullscreen.py EXE WORK_DIR   (run from the repository root)
 """
 import os
-import subprocess
 import sys
 import time
 
 from PIL import Image
 
 import wine_e2e
-from wine_e2e import (CONTENT, check, end_session, hold, mean_difference,
-                      prepare_prefix, screenshot, start_xvfb, top_windows,
-                      wait_for, wine_env)
+from wine_e2e import (CONTENT, check, escape_ends, game_on_screen, hold,
+                      mean_difference, screenshot, top_windows, wait_for)
 
 # Screen size, and where the 1280 x 720 picture must land on it.
 SCREENS = [
@@ -32,14 +30,7 @@ def black(image):
 def play_full_screen(exe, work, size, picture):
     width, height = size
     name = "%dx%d" % size
-    env = wine_env(work)
-    xvfb = start_xvfb(env, "%dx%dx24" % size)
-    game = None
-    try:
-        prepare_prefix(env["WINEPREFIX"], env)
-        game = subprocess.Popen(["wine", os.path.abspath(exe)], env=env,
-                                stdout=subprocess.DEVNULL,
-                                stderr=subprocess.DEVNULL)
+    with game_on_screen(exe, work, size) as (env, game):
         if not check(wait_for(lambda: top_windows(env, "確認"), 30),
                      "%s: the full-screen question is asked" % name):
             return
@@ -82,15 +73,7 @@ def play_full_screen(exe, work, size, picture):
         check(left_title and bars_black(field),
               "%s: the bars stay black around the tutorial's field" % name)
 
-        hold(env, "Escape", 0.2)
-        try:
-            code = game.wait(15)
-        except subprocess.TimeoutExpired:
-            code = None
-        check(code == 0, "%s: ESC ends the program (exit code %s)"
-              % (name, code))
-    finally:
-        end_session(env, xvfb, game=game)
+        escape_ends(env, game, name + ": ")
 
 
 def main():
@@ -98,10 +81,7 @@ def main():
     os.makedirs(work, exist_ok=True)
     for size, picture in SCREENS:
         play_full_screen(exe, work, size, picture)
-    if wine_e2e.failures:
-        print("%d check(s) failed" % len(wine_e2e.failures))
-        return 1
-    return 0
+    return wine_e2e.exit_status()
 
 
 if __name__ == "__main__":

@@ -27,6 +27,9 @@ const char* OpenDisplay();
 
 struct Window {
     SDL_Window* window = nullptr;
+    // Where the windowed game lies: its frame's corner and client size as
+    // asked, before they are fitted to the screen.
+    int32_t x = 0, y = 0, width = 0, height = 0;
 };
 
 struct Graphics {};

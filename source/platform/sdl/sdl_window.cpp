@@ -1,17 +1,21 @@
 // The game window and the two boxes, on SDL's video subsystem.
 #include <langinfo.h>
 
-#include <algorithm>
 #include <clocale>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <initializer_list>
-#include <numeric>
 #include <string>
 
+#include <SDL_syswm.h>
+#include <X11/Xatom.h>
+
+#include "platform/portable/window_fit.h"
 #include "platform/pvideo.h"
 #include "sdl_backend.h"
+#include "sdl_box_signals.h"
 
 namespace plat {
 namespace {
@@ -59,45 +63,70 @@ private:
     std::string mPrevious;
 };
 
-// The frame's sizes around a client area.
-struct Borders {
+// The frame's sizes around the client area; none before a window manager
+// frames the window, or when there is none.
+FrameSize FrameOf(SDL_Window* window) {
     int top = 0, left = 0, bottom = 0, right = 0;
-};
-
-Borders BordersOf(SDL_Window* window) {
-    Borders b;
-    // Nothing is known before a window manager frames the window (or when
-    // there is none): no frame.
-    if (SDL_GetWindowBordersSize(window, &b.top, &b.left, &b.bottom,
-                                 &b.right) != 0) {
-        b = Borders{};
+    if (SDL_GetWindowBordersSize(window, &top, &left, &bottom, &right) != 0) {
+        return FrameSize{0, 0, 0, 0};
     }
-    return b;
+    return FrameSize{left, top, right, bottom};
 }
 
-// On a display whose usable area cannot hold the client area with its
-// frame, the largest client area of the same shape that fits, and where
-// its frame's corner goes to lie centred; false when it fits as asked.
-bool FitToDisplay(SDL_Window* window, const Borders& frame, int32_t* width,
-                  int32_t* height, int* x, int* y) {
-    SDL_Rect usable{};
-    if (SDL_GetDisplayUsableBounds(SDL_GetWindowDisplayIndex(window),
-                                   &usable) != 0)
+// Whether a window manager frames the window: one that follows the desktop
+// conventions names itself on the X root window.
+bool FramedByWindowManager(SDL_Window* window) {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(window, &info) ||
+        info.subsystem != SDL_SYSWM_X11) {
         return false;
-    const int roomWidth = usable.w - frame.left - frame.right;
-    const int roomHeight = usable.h - frame.top - frame.bottom;
-    if (*width <= roomWidth && *height <= roomHeight) return false;
-    // Whole steps of the smallest size of that shape (16 x 9 for 1280 x 720),
-    // so the picture is scaled, not stretched.
-    const int unit = std::gcd(*width, *height);
-    const int stepWidth = *width / unit, stepHeight = *height / unit;
-    const int steps = std::max(
-        1, std::min(roomWidth / stepWidth, roomHeight / stepHeight));
-    *width = steps * stepWidth;
-    *height = steps * stepHeight;
-    *x = usable.x + (usable.w - (*width + frame.left + frame.right)) / 2;
-    *y = usable.y + (usable.h - (*height + frame.top + frame.bottom)) / 2;
-    return true;
+    }
+    Display* display = info.info.x11.display;
+    const Atom check =
+        XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", True);
+    if (check == None) return false;
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    const bool named =
+        XGetWindowProperty(display, DefaultRootWindow(display), check, 0, 1,
+                           False, XA_WINDOW, &type, &format, &count, &after,
+                           &data) == Success &&
+        count == 1;
+    if (data != nullptr) XFree(data);
+    return named;
+}
+
+// A window manager tells the frame's sizes through an event that follows
+// the window's mapping: until it has come, the frame cannot be fitted.
+void WaitForTheFrame(SDL_Window* window) {
+    if (!FramedByWindowManager(window)) return;
+    const Uint64 giveUp = SDL_GetTicks64() + 1000;
+    FrameSize frame = FrameOf(window);
+    while (frame.left + frame.top + frame.right + frame.bottom == 0 &&
+           SDL_GetTicks64() < giveUp) {
+        SDL_PumpEvents();
+        SDL_Delay(5);
+        frame = FrameOf(window);
+    }
+}
+
+// The window where its windowed place says, fitted to the usable area of
+// the display it is on. SDL places the client area.
+void ApplyPlace(const Window& place) {
+    SDL_Rect usable{};
+    if (SDL_GetDisplayUsableBounds(SDL_GetWindowDisplayIndex(place.window),
+                                   &usable) != 0) {
+        usable = SDL_Rect{place.x, place.y, INT32_MAX / 2, INT32_MAX / 2};
+    }
+    const ScreenRect client =
+        FitWindow({usable.x, usable.y, usable.w, usable.h},
+                  FrameOf(place.window), place.x, place.y, place.width,
+                  place.height);
+    SDL_SetWindowSize(place.window, client.width, client.height);
+    SDL_SetWindowPosition(place.window, client.x, client.y);
 }
 
 // The program's main opens the display first; tools that skip it, and a
@@ -116,6 +145,10 @@ const char* OpenDisplay() {
     }
     // Looking for Wayland without its variable prints a complaint of its own.
     const bool x11Only = !driverNamed && !wayland;
+    // Docks and task bars match the window to its desktop entry by its X
+    // class or Wayland app id: the entry's name (SDL takes this one for
+    // both). A class asked for stands.
+    setenv("SDL_VIDEO_X11_WMCLASS", KELDORAIN_APP_ID, 0);
     if (x11Only) SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
         return x11Only ? "the X display named in DISPLAY does not answer"
@@ -134,8 +167,8 @@ const char* OpenDisplay() {
     return nullptr;
 }
 
-Window* CreateGameWindow(const char* className, int32_t width,
-                         int32_t height) {
+Window* CreateGameWindow(const char* className, int32_t x, int32_t y,
+                         int32_t width, int32_t height) {
     if (!DisplayOpen()) return nullptr;
 
     // Hidden until shown, so the question comes before any picture. Made
@@ -148,14 +181,11 @@ Window* CreateGameWindow(const char* className, int32_t width,
                              SDL_WINDOWPOS_UNDEFINED, width, height,
                              flags | extra);
         if (gWindow.window == nullptr) continue;
-        // Shown while the question is asked: on a small screen, already as
-        // large as it will be.
-        int32_t fitWidth = width, fitHeight = height;
-        int x = 0, y = 0;
-        if (FitToDisplay(gWindow.window, Borders{}, &fitWidth, &fitHeight, &x,
-                         &y)) {
-            SDL_SetWindowSize(gWindow.window, fitWidth, fitHeight);
-        }
+        gWindow.x = x;
+        gWindow.y = y;
+        gWindow.width = width;
+        gWindow.height = height;
+        ApplyPlace(gWindow);
         return &gWindow;
     }
     return nullptr;
@@ -164,6 +194,9 @@ Window* CreateGameWindow(const char* className, int32_t width,
 void ShowGameWindow(Window* window) {
     if (window == nullptr) return;
     SDL_ShowWindow(window->window);
+    // Now framed by the window manager: the frame, too, must fit.
+    WaitForTheFrame(window->window);
+    ApplyPlace(*window);
     SDL_RaiseWindow(window->window);
 }
 
@@ -175,7 +208,9 @@ bool AskYesNo(const char* caption, const char* text) {
     };
     const SDL_MessageBoxData box = {
         SDL_MESSAGEBOX_INFORMATION | SDL_MESSAGEBOX_BUTTONS_LEFT_TO_RIGHT,
-        nullptr,
+        // The box belongs to the game window: a click on the window cannot
+        // bury it, and it keeps the keys.
+        gWindow.window,
         caption,
         text,
         SDL_arraysize(buttons),
@@ -183,10 +218,17 @@ bool AskYesNo(const char* caption, const char* text) {
         nullptr,
     };
     const Utf8ForBoxes utf8;
+    const EndOnSignalsWhileAsking endOnSignals;
     int answer = BUTTON_NO;
     // A box that cannot be shown, or is closed without an answer, is a No:
     // the window is the safer choice.
-    if (SDL_ShowMessageBox(&box, &answer) != 0) return false;
+    if (SDL_ShowMessageBox(&box, &answer) != 0) {
+        std::fprintf(stderr,
+                     "KELDORAIN: the full-screen question could not be shown "
+                     "(%s); playing in a window\n",
+                     SDL_GetError());
+        return false;
+    }
     return answer == BUTTON_YES;
 }
 
@@ -196,6 +238,7 @@ void ShowErrorBox(const char* caption, const char* text) {
     // error already says it all.
     if (!DisplayOpen()) return;
     const Utf8ForBoxes utf8;
+    const EndOnSignalsWhileAsking endOnSignals;
     if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, caption, text,
                                  nullptr) != 0) {
         std::fprintf(stderr, "%s: %s\n", caption, text);
@@ -207,16 +250,12 @@ void HideCursor() { SDL_ShowCursor(SDL_DISABLE); }
 void PlaceWindow(Window* window, int32_t x, int32_t y, int32_t clientWidth,
                  int32_t clientHeight) {
     if (window == nullptr) return;
-    const Borders frame = BordersOf(window->window);
-    // A screen too small for the window gets the largest one that fits,
-    // the picture letterboxed in it as after any resize.
-    int cornerX = x, cornerY = y;
-    FitToDisplay(window->window, frame, &clientWidth, &clientHeight, &cornerX,
-                 &cornerY);
-    SDL_SetWindowSize(window->window, clientWidth, clientHeight);
-    // SDL places the client area; the corner asked for is the frame's.
-    SDL_SetWindowPosition(window->window, cornerX + frame.left,
-                          cornerY + frame.top);
+    window->x = x;
+    window->y = y;
+    window->width = clientWidth;
+    window->height = clientHeight;
+    // The picture is letterboxed in whatever size fits, as after any resize.
+    ApplyPlace(*window);
     SDL_ShowWindow(window->window);
 }
 

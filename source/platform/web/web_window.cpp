@@ -22,7 +22,8 @@ EM_JS(void, HideCursorInPage, (), { Page.hideCursor(); });
 
 void AnswerQuestion(bool fullScreen) { gFullScreen = fullScreen; }
 
-Window* CreateGameWindow(const char*, int32_t width, int32_t height) {
+Window* CreateGameWindow(const char*, int32_t, int32_t, int32_t width,
+                         int32_t height) {
     gWindow.width = width;
     gWindow.height = height;
     return &gWindow;

@@ -2,6 +2,7 @@
 #include "gamemain.h"
 #include "platform/pinput.h"
 #include "platform/portable/key_taps.h"
+#include "platform/portable/window_fit.h"
 #include "platform/pvideo.h"
 #include "windows_backend.h"
 #include "windows_resources.h"
@@ -12,6 +13,7 @@ namespace {
 HINSTANCE gInstance = nullptr;
 int gShowMode = SW_SHOWDEFAULT;
 HWND gWindow = nullptr;
+constexpr DWORD WINDOW_STYLE = WS_OVERLAPPEDWINDOW;
 
 HWND ToHwnd(plat::Window* window) { return reinterpret_cast<HWND>(window); }
 
@@ -50,9 +52,36 @@ HICON ProgramIcon(int widthMetric, int heightMetric) {
                            : LoadIconA(nullptr, IDI_APPLICATION);
 }
 
+// Owned by the game window once there is one: a click on the window cannot
+// bury the box, and the box keeps the keys.
 int MessageBoxUtf8(const char* caption, const char* text, UINT type) {
-    return MessageBoxW(nullptr, winplat::Utf16(text).c_str(),
+    return MessageBoxW(gWindow, winplat::Utf16(text).c_str(),
                        winplat::Utf16(caption).c_str(), type);
+}
+
+// The window with its frame's corner at (x, y) and a client area of
+// width x height, fitted to the work area of its monitor. The program is
+// per-monitor DPI aware (its manifest), so these are the screen's own
+// pixels and the frame is the one drawn at the monitor's scale.
+void FitAndPlace(HWND window, int32_t x, int32_t y, int32_t width,
+                 int32_t height, UINT flags) {
+    MONITORINFO monitor = {};
+    monitor.cbSize = sizeof monitor;
+    GetMonitorInfoW(MonitorFromWindow(window, MONITOR_DEFAULTTONEAREST),
+                    &monitor);
+    const RECT& work = monitor.rcWork;
+    RECT outer = {0, 0, 0, 0};
+    AdjustWindowRectExForDpi(&outer, WINDOW_STYLE, FALSE, 0,
+                             GetDpiForWindow(window));
+    const plat::FrameSize frame = {-outer.left, -outer.top, outer.right,
+                                   outer.bottom};
+    const plat::ScreenRect client = plat::FitWindow(
+        {work.left, work.top, work.right - work.left, work.bottom - work.top},
+        frame, x, y, width, height);
+    SetWindowPos(window, nullptr, client.x - frame.left, client.y - frame.top,
+                 client.width + frame.left + frame.right,
+                 client.height + frame.top + frame.bottom,
+                 SWP_NOZORDER | flags);
 }
 
 }  // namespace
@@ -79,8 +108,8 @@ std::wstring Utf16(const char* utf8) {
 
 namespace plat {
 
-Window* CreateGameWindow(const char* className, int32_t width,
-                         int32_t height) {
+Window* CreateGameWindow(const char* className, int32_t x, int32_t y,
+                         int32_t width, int32_t height) {
     WNDCLASSEXA windowClass = {};
     windowClass.cbSize = sizeof windowClass;
     windowClass.style = CS_DBLCLKS;
@@ -90,14 +119,20 @@ Window* CreateGameWindow(const char* className, int32_t width,
     windowClass.hIcon = ProgramIcon(SM_CXICON, SM_CYICON);
     windowClass.hIconSm = ProgramIcon(SM_CXSMICON, SM_CYSMICON);
     windowClass.hCursor = LoadCursorA(nullptr, IDC_ARROW);
+    // Black, as the game's picture begins, not a white flash before it.
     windowClass.hbrBackground =
-        static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
+        static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
     windowClass.lpszClassName = className;
     RegisterClassExA(&windowClass);
 
-    gWindow = CreateWindowExA(0, className, className, WS_OVERLAPPEDWINDOW,
-                              CW_USEDEFAULT, CW_USEDEFAULT, width, height,
-                              nullptr, nullptr, gInstance, nullptr);
+    // Made where the windowed game lies, then fitted to the monitor it
+    // landed on, while still hidden.
+    gWindow = CreateWindowExA(0, className, className, WINDOW_STYLE, x, y,
+                              width, height, nullptr, nullptr, gInstance,
+                              nullptr);
+    if (gWindow != nullptr) {
+        FitAndPlace(gWindow, x, y, width, height, SWP_NOACTIVATE);
+    }
     return reinterpret_cast<Window*>(gWindow);
 }
 
@@ -121,10 +156,8 @@ void HideCursor() { ShowCursor(FALSE); }
 
 void PlaceWindow(Window* window, int32_t x, int32_t y, int32_t clientWidth,
                  int32_t clientHeight) {
-    RECT outer = {0, 0, clientWidth, clientHeight};
-    AdjustWindowRect(&outer, WS_OVERLAPPEDWINDOW, FALSE);
-    SetWindowPos(ToHwnd(window), nullptr, x, y, outer.right - outer.left,
-                 outer.bottom - outer.top, SWP_NOZORDER | SWP_SHOWWINDOW);
+    FitAndPlace(ToHwnd(window), x, y, clientWidth, clientHeight,
+                SWP_SHOWWINDOW);
 }
 
 bool WindowIsVisible(Window* window) {
