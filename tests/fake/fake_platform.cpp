@@ -1,4 +1,5 @@
 #include "fake_platform.h"
+#include "fake_records.h"
 #include "fake_sound.h"
 #include "gamemain.h"
 #include "platform/psystem.h"
@@ -77,6 +78,7 @@ int32_t RoundUpToPowerOfTwo(int32_t n) {
 void Reset() {
     S() = State{};
     ResetSound();
+    ResetRecords();
 }
 void SetKey(int32_t key, bool down) { S().keys[key] = down; }
 void ReleaseAllKeys() { S().keys.clear(); }
