@@ -22,6 +22,7 @@ namespace {
 constexpr const char* RECORDS_FOLDER = "keldorain";
 constexpr const char* RECORDS_FILE = "records";
 constexpr const char* LOCK_FILE = "records.lock";
+constexpr const char* NEW_FILE = "records.new";
 // Folders made for the records are the player's own.
 constexpr mode_t FOLDER_MODE = 0700;
 constexpr mode_t FILE_MODE = 0644;
@@ -134,10 +135,16 @@ bool WriteRecords(const std::string& text) {
     const std::string folder = Folder();
     if (!MakeFolder(folder)) return false;
     const std::string path = folder + "/" + RECORDS_FILE;
-    // A name of its own in the same folder, so the rename stays on one disk
-    // and two copies of the game never write the same new file.
-    std::string temporary = folder + "/.records-XXXXXX";
-    const int fd = mkostemp(&temporary[0], O_CLOEXEC);
+    // In the same folder, so the rename stays on one disk. Under the hold
+    // one name does, and a save killed half way leaves no more than one
+    // such file; without it a name of its own, so that two copies of the
+    // game never write the same new file.
+    std::string temporary = folder + "/" + NEW_FILE;
+    const int fd =
+        gLock >= 0
+            ? open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC,
+                   FILE_MODE)
+            : mkostemp(&(temporary += "-XXXXXX")[0], O_CLOEXEC);
     if (fd < 0) return false;
     const bool written = fchmod(fd, FILE_MODE) == 0 && WriteAll(fd, text) &&
                          fsync(fd) == 0;
