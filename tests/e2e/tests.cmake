@@ -53,7 +53,7 @@ if(TARGET keldorain)
   set_tests_properties(e2e_content_places PROPERTIES SKIP_RETURN_CODE 77)
   # Scripts that take the game and the folder holding its content.
   foreach(script fullscreen audio_lost no_display unseen_window
-                 standard_streams small_screen fifo_map)
+                 standard_streams small_screen fifo_map records)
     add_test(NAME e2e_${script}
              COMMAND bash ${E2E}/${script}.sh $<TARGET_FILE:keldorain>
                      ${CMAKE_SOURCE_DIR})
@@ -66,8 +66,11 @@ if(TARGET keldorain)
                        e2e_pixel_close_software_renderer e2e_no_display
                        e2e_audio_lost e2e_unseen_window e2e_content_places
                        e2e_standard_streams e2e_small_screen e2e_fifo_map
+                       e2e_records
                        PROPERTIES LABELS e2e RESOURCE_LOCK x_display
                        TIMEOUT 120)
+  # Three walks through the tutorial in real time.
+  set_tests_properties(e2e_records PROPERTIES TIMEOUT 300)
   # Run beside a Wine test, the software-renderer game alone has come out
   # silent now and then (not yet understood; never on its own or under plain
   # CPU load): until it is, the two do not share the machine.

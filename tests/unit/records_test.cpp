@@ -3,6 +3,7 @@
 // result screen and the stage select show of them.
 #include <string>
 
+#include "commandline.h"
 #include "crecords.h"
 #include "fake_records.h"
 #include "recordsprites.h"
@@ -382,4 +383,13 @@ TEST_F(RecordsGameTest, StageSelectShowsEachStagesBestUnderItsNumber) {
               "--:--:--"
               "--:--:--"
               "01:39:59");
+}
+
+TEST(Records, HelpNamesWhereTheyAreKept) {
+    testing::internal::CaptureStdout();
+    const char* const argv[] = {"keldorain", "--help"};
+    HandleCommandLine(2, argv);
+    const std::string usage = testing::internal::GetCapturedStdout();
+    EXPECT_NE(usage.find("Best times are kept in: /fake/keldorain/records\n"),
+              std::string::npos) << usage;
 }
