@@ -81,7 +81,8 @@ bool ReadStageLine(const Line& line, int32_t* stage, RecordRun* run) {
     Line word[4];
     for (Line& w : word)
         if (!NextWord(&at, line.end, &w)) return false;
-    return at == line.end && word[0].Is(RECORDS_STAGE) &&
+    // The last word ends the line: nothing, not even a space, after it.
+    return word[3].end == line.end && word[0].Is(RECORDS_STAGE) &&
            ReadNumber(word[1], stage) && ReadNumber(word[2], &run->updates) &&
            ReadNumber(word[3], &run->steps);
 }

@@ -104,7 +104,7 @@ TEST(Records, TextRoundTripsAndLaterLinesArePassedOver) {
          "- - - - 80/9 - -"},
         {"lines that are not whole stage lines",
          FileOf("stage 1 -5 3\nstage 1 5\nstage 1 99999999999 1\nstage x 1 1\n"
-                "stage  1 1 1\n"),
+                "stage  1 1 1\nstage 1 1 1 \n"),
          "- - - - - - -"},
         {"CR LF line ends", "KELDORAIN records 1\r\nstage 3 60 7\r\nend\r\n",
          "- - - 60/7 - - -"},
