@@ -20,7 +20,7 @@ import time
 from PIL import Image
 
 from wine_e2e import (CLIENT_H, CLIENT_W, CONTENT, check, end_session,
-                      failures, find_client, hold, mean_difference,
+                      find_client, hold, main, mean_difference,
                       prepare_prefix, screenshot, start_xvfb, top_windows,
                       wait_for, wine_env)
 
@@ -172,16 +172,5 @@ def run(exe, work):
         shutil.rmtree(run_dir, ignore_errors=True)
 
 
-def main():
-    exe, work = sys.argv[1], sys.argv[2]
-    started = time.monotonic()
-    run(exe, work)
-    print("took %.0f s; screenshots in %s" % (time.monotonic() - started, work))
-    if failures:
-        print("%d check(s) failed" % len(failures))
-        return 1
-    return 0
-
-
 if __name__ == "__main__":
-    sys.exit(main())
+    sys.exit(main(run))
