@@ -139,20 +139,18 @@ bool CRecords::Parse(const char* text, size_t length) {
     return true;
 }
 
-std::string CRecords::Format() const {
-    std::string text = RECORDS_HEAD;
-    text += ' ';
-    text += std::to_string(RECORDS_VERSION);
-    text += '\n';
+void CRecords::Format(std::string* text) const {
+    char line[64];
+    std::snprintf(line, sizeof line, "%s %d\n", RECORDS_HEAD,
+                  int(RECORDS_VERSION));
+    text->assign(line);
     for (int32_t stage = 0; stage < RECORD_STAGES; ++stage) {
         if (!mbHas[stage]) continue;
-        char line[64];
         std::snprintf(line, sizeof line, "%s %d %d %d\n", RECORDS_STAGE,
                       int(stage), int(mBest[stage].updates),
                       int(mBest[stage].steps));
-        text += line;
+        text->append(line);
     }
-    text += RECORDS_END;
-    text += '\n';
-    return text;
+    text->append(RECORDS_END);
+    text->append("\n");
 }

@@ -36,8 +36,9 @@ public:
     // this set left empty, when the text is no whole record file. Lines and
     // stages this version does not know are passed over.
     bool Parse(const char* text, size_t length);
-    // The text form of this set.
-    std::string Format() const;
+    // The text form of this set, into `text` (its memory reused, so a save
+    // allocates nothing once a first one has).
+    void Format(std::string* text) const;
 
     // Longer than this, a file is not ours.
     static constexpr size_t MAX_TEXT_BYTES = 64 * 1024;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "crecords.h"
 
@@ -23,6 +24,9 @@ private:
     bool ReadKept(CRecords* kept);
 
     CRecords mRecords;
+    // The file's text as read and as written, its memory kept from one save
+    // to the next.
+    std::string mText;
     // A save that failed is told once; the next clear tries again.
     bool mbToldSaveFailure = false;
 };

@@ -97,10 +97,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FUZZ_CHECK(Same(read, expected));
 
     // Written back, it reads the same, and writes the same again.
-    const std::string written = read.Format();
+    std::string written;
+    read.Format(&written);
     CRecords again;
     FUZZ_CHECK(again.Parse(written.data(), written.size()));
     FUZZ_CHECK(Same(again, read));
-    FUZZ_CHECK(again.Format() == written);
+    std::string rewritten;
+    again.Format(&rewritten);
+    FUZZ_CHECK(rewritten == written);
     return 0;
 }

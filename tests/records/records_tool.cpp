@@ -42,7 +42,9 @@ int main(int argc, char** argv) {
     }
     store.Load();
     if (command == "show" && argc == 2) {
-        std::fputs(store.Records().Format().c_str(), stdout);
+        std::string text;
+        store.Records().Format(&text);
+        std::fputs(text.c_str(), stdout);
         return 0;
     }
     if (command == "save" && argc == 5) {

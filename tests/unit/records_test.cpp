@@ -85,7 +85,8 @@ TEST(Records, TextRoundTripsAndLaterLinesArePassedOver) {
     CRecords records;
     records.Offer(0, {3725, 42});
     records.Offer(6, {2147483647, 0});
-    const std::string text = records.Format();
+    std::string text = "what was there before";
+    records.Format(&text);
     EXPECT_EQ(text, FileOf("stage 0 3725 42\nstage 6 2147483647 0\n"));
     EXPECT_EQ(AllShown(Parsed(text)), AllShown(records));
 

@@ -31,21 +31,29 @@ constexpr int MOST_ASIDE_NAMES = 1000;
 
 int gLock = -1;
 
-// The folder the records live in; empty with neither a data home nor a home.
-std::string Folder() {
-    // Only an absolute data home counts; a relative one is to be ignored.
-    const char* data = std::getenv("XDG_DATA_HOME");
-    if (data != nullptr && data[0] == '/')
-        return std::string(data) + "/" + RECORDS_FOLDER;
-    const char* home = std::getenv("HOME");
-    if (home != nullptr && home[0] != '\0')
-        return std::string(home) + "/.local/share/" + RECORDS_FOLDER;
-    return "";
-}
+// Where the records live, told once from the environment, so that a save
+// allocates nothing; all empty with neither a data home nor a home.
+struct Places {
+    std::string folder, records, lock, fresh;
 
-std::string InFolder(const char* name) {
-    const std::string folder = Folder();
-    return folder.empty() ? "" : folder + "/" + name;
+    Places() {
+        // Only an absolute data home counts; a relative one is to be ignored.
+        const char* data = std::getenv("XDG_DATA_HOME");
+        const char* home = std::getenv("HOME");
+        if (data != nullptr && data[0] == '/')
+            folder = std::string(data) + "/" + RECORDS_FOLDER;
+        else if (home != nullptr && home[0] != '\0')
+            folder = std::string(home) + "/.local/share/" + RECORDS_FOLDER;
+        if (folder.empty()) return;
+        records = folder + "/" + RECORDS_FILE;
+        lock = folder + "/" + LOCK_FILE;
+        fresh = folder + "/" + NEW_FILE;
+    }
+};
+
+const Places& Here() {
+    static const Places places;
+    return places;
 }
 
 bool Exists(const std::string& path) {
@@ -53,17 +61,22 @@ bool Exists(const std::string& path) {
     return lstat(path.c_str(), &info) == 0;
 }
 
+bool IsFolder(const std::string& path) {
+    struct stat info {};
+    return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
 // The folder and every missing folder above it.
 bool MakeFolder(const std::string& folder) {
     if (folder.empty()) return false;
+    if (IsFolder(folder)) return true;
     for (size_t slash = 1; slash != std::string::npos;) {
         slash = folder.find('/', slash + 1);
         const std::string part = folder.substr(0, slash);
         if (mkdir(part.c_str(), FOLDER_MODE) != 0 && errno != EEXIST)
             return false;
     }
-    struct stat info {};
-    return stat(folder.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+    return IsFolder(folder);
 }
 
 bool WriteAll(int fd, const std::string& text) {
@@ -88,10 +101,10 @@ bool FlushFolder(const std::string& folder) {
 
 }  // namespace
 
-std::string RecordsPlace() { return InFolder(RECORDS_FILE); }
+std::string RecordsPlace() { return Here().records; }
 
 RecordsReadResult ReadRecords(std::string* text, size_t maxBytes) {
-    const std::string path = RecordsPlace();
+    const std::string& path = Here().records;
     if (path.empty()) return RECORDS_ABSENT;
     // Opened without waiting, so a pipe in the file's place cannot hold the
     // game up.
@@ -121,7 +134,7 @@ RecordsReadResult ReadRecords(std::string* text, size_t maxBytes) {
 }
 
 std::string SetRecordsAside() {
-    const std::string path = RecordsPlace();
+    const std::string& path = Here().records;
     if (path.empty()) return "";
     for (int n = 1; n <= MOST_ASIDE_NAMES; ++n) {
         const std::string aside = path + ".unreadable-" + std::to_string(n);
@@ -132,38 +145,38 @@ std::string SetRecordsAside() {
 }
 
 bool WriteRecords(const std::string& text) {
-    const std::string folder = Folder();
-    if (!MakeFolder(folder)) return false;
-    const std::string path = folder + "/" + RECORDS_FILE;
+    const Places& places = Here();
+    if (!MakeFolder(places.folder)) return false;
     // In the same folder, so the rename stays on one disk. Under the hold
     // one name does, and a save killed half way leaves no more than one
     // such file; without it a name of its own, so that two copies of the
     // game never write the same new file.
-    std::string temporary = folder + "/" + NEW_FILE;
+    std::string own;
+    if (gLock < 0) own = places.fresh + "-XXXXXX";
+    const char* temporary = gLock >= 0 ? places.fresh.c_str() : &own[0];
     const int fd =
         gLock >= 0
-            ? open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC,
+            ? open(temporary, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC,
                    FILE_MODE)
-            : mkostemp(&(temporary += "-XXXXXX")[0], O_CLOEXEC);
+            : mkostemp(&own[0], O_CLOEXEC);
     if (fd < 0) return false;
     const bool written = fchmod(fd, FILE_MODE) == 0 && WriteAll(fd, text) &&
                          fsync(fd) == 0;
     const bool closed = close(fd) == 0;
-    if (!written || !closed ||
-        rename(temporary.c_str(), path.c_str()) != 0) {
-        unlink(temporary.c_str());
+    if (!written || !closed || rename(temporary, places.records.c_str()) != 0) {
+        unlink(temporary);
         return false;
     }
-    return FlushFolder(folder);
+    return FlushFolder(places.folder);
 }
 
 bool HoldRecords() {
-    const std::string folder = Folder();
-    if (gLock >= 0 || !MakeFolder(folder)) return false;
-    const std::string lock = folder + "/" + LOCK_FILE;
-    int fd = open(lock.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, FILE_MODE);
+    const Places& places = Here();
+    if (gLock >= 0 || !MakeFolder(places.folder)) return false;
+    const char* lock = places.lock.c_str();
+    int fd = open(lock, O_RDWR | O_CREAT | O_CLOEXEC, FILE_MODE);
     // A folder that went read-only still holds a lock made before.
-    if (fd < 0) fd = open(lock.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) fd = open(lock, O_RDONLY | O_CLOEXEC);
     if (fd < 0) return false;
     int held;
     while ((held = flock(fd, LOCK_EX)) != 0 && errno == EINTR) {

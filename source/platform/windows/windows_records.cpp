@@ -19,27 +19,41 @@ constexpr int MOST_ASIDE_NAMES = 1000;
 
 HANDLE gLock = INVALID_HANDLE_VALUE;
 
-// The folder the records live in; empty without an application data folder.
-std::wstring Folder() {
-    wchar_t data[MAX_PATH];
-    const DWORD length = GetEnvironmentVariableW(L"APPDATA", data, MAX_PATH);
-    if (length == 0 || length >= MAX_PATH) return L"";
-    return std::wstring(data, length) + RECORDS_FOLDER;
+// Where the records live, told once from the environment, so that a save
+// allocates nothing; all empty without an application data folder.
+struct Places {
+    std::wstring folder, records, lock, fresh;
+
+    Places() {
+        wchar_t data[MAX_PATH];
+        const DWORD length = GetEnvironmentVariableW(L"APPDATA", data, MAX_PATH);
+        if (length == 0 || length >= MAX_PATH) return;
+        folder = std::wstring(data, length) + RECORDS_FOLDER;
+        records = folder + RECORDS_FILE;
+        lock = folder + LOCK_FILE;
+        // A name of its own, so two copies of the game never write one file.
+        fresh = records + L".new-" + std::to_wstring(GetCurrentProcessId());
+    }
+};
+
+const Places& Here() {
+    static const Places places;
+    return places;
 }
 
-std::wstring RecordsFile() {
-    const std::wstring folder = Folder();
-    return folder.empty() ? L"" : folder + RECORDS_FILE;
+bool IsFolder(const std::wstring& path) {
+    const DWORD attributes = GetFileAttributesW(path.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES &&
+           (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
 }
 
 bool MakeFolder(const std::wstring& folder) {
     if (folder.empty()) return false;
+    if (IsFolder(folder)) return true;
     if (!CreateDirectoryW(folder.c_str(), nullptr) &&
         GetLastError() != ERROR_ALREADY_EXISTS)
         return false;
-    const DWORD attributes = GetFileAttributesW(folder.c_str());
-    return attributes != INVALID_FILE_ATTRIBUTES &&
-           (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+    return IsFolder(folder);
 }
 
 bool WriteAll(HANDLE file, const std::string& text) {
@@ -57,10 +71,10 @@ bool WriteAll(HANDLE file, const std::string& text) {
 
 }  // namespace
 
-std::string RecordsPlace() { return winplat::Utf8(RecordsFile()); }
+std::string RecordsPlace() { return winplat::Utf8(Here().records); }
 
 RecordsReadResult ReadRecords(std::string* text, size_t maxBytes) {
-    const std::wstring path = RecordsFile();
+    const std::wstring& path = Here().records;
     if (path.empty()) return RECORDS_ABSENT;
     const DWORD attributes = GetFileAttributesW(path.c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES) {
@@ -98,7 +112,7 @@ RecordsReadResult ReadRecords(std::string* text, size_t maxBytes) {
 }
 
 std::string SetRecordsAside() {
-    const std::wstring path = RecordsFile();
+    const std::wstring& path = Here().records;
     if (path.empty()) return "";
     for (int n = 1; n <= MOST_ASIDE_NAMES; ++n) {
         const std::wstring aside =
@@ -114,33 +128,30 @@ std::string SetRecordsAside() {
 }
 
 bool WriteRecords(const std::string& text) {
-    const std::wstring folder = Folder();
-    if (!MakeFolder(folder)) return false;
-    const std::wstring path = folder + RECORDS_FILE;
-    // A name of its own, so two copies of the game never write one file.
-    const std::wstring temporary =
-        path + L".new-" + std::to_wstring(GetCurrentProcessId());
+    const Places& places = Here();
+    if (!MakeFolder(places.folder)) return false;
+    const wchar_t* temporary = places.fresh.c_str();
     const HANDLE file =
-        CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+        CreateFileW(temporary, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
                     FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) return false;
     const bool written = WriteAll(file, text) && FlushFileBuffers(file);
     const bool closed = CloseHandle(file) != 0;
     if (!written || !closed ||
-        !MoveFileExW(temporary.c_str(), path.c_str(),
+        !MoveFileExW(temporary, places.records.c_str(),
                      MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-        DeleteFileW(temporary.c_str());
+        DeleteFileW(temporary);
         return false;
     }
     return true;
 }
 
 bool HoldRecords() {
-    const std::wstring folder = Folder();
-    if (gLock != INVALID_HANDLE_VALUE || !MakeFolder(folder)) return false;
-    const std::wstring lock = folder + LOCK_FILE;
+    const Places& places = Here();
+    if (gLock != INVALID_HANDLE_VALUE || !MakeFolder(places.folder))
+        return false;
     const HANDLE file = CreateFileW(
-        lock.c_str(), GENERIC_READ | GENERIC_WRITE,
+        places.lock.c_str(), GENERIC_READ | GENERIC_WRITE,
         FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
         OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) return false;
