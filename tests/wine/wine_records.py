@@ -70,10 +70,12 @@ class Game:
         return image.crop((x, y, x + CLIENT_W, y + CLIENT_H))
 
     def shows(self, picture, name):
+        """The screen once its fade-in is over: the band is the picture's
+        own, texel for texel (a fade still running dims it a little)."""
         shots = []
         shown = wait_for(lambda: shots.append(self.shot(name)) or
                          mean_difference(shots[-1].crop(BAND),
-                                         picture.crop(BAND)) < 2, 20, 0.3)
+                                         picture.crop(BAND)) < 0.1, 20, 0.3)
         return shots[-1] if shown else None
 
     def clear_the_tutorial(self, name, standing):
