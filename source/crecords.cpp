@@ -27,26 +27,22 @@ struct Line {
     }
 };
 
-// Reads the next line from `*at` up to `end`; false when none is left.
-bool NextLine(const char** at, const char* end, Line* line) {
+// The next piece from `*at` up to `end`, ended by `separator` or by `end`;
+// false when none is left.
+bool NextPiece(const char** at, const char* end, char separator, Line* piece) {
     if (*at == end) return false;
-    const char* stop =
-        static_cast<const char*>(std::memchr(*at, '\n', size_t(end - *at)));
-    line->begin = *at;
-    line->end = stop ? stop : end;
+    const char* stop = static_cast<const char*>(
+        std::memchr(*at, separator, size_t(end - *at)));
+    piece->begin = *at;
+    piece->end = stop ? stop : end;
     *at = stop ? stop + 1 : end;
-    if (line->end > line->begin && line->end[-1] == '\r') --line->end;
     return true;
 }
 
-// Words of a line, split at single spaces.
-bool NextWord(const char** at, const char* end, Line* word) {
-    if (*at == end) return false;
-    const char* stop =
-        static_cast<const char*>(std::memchr(*at, ' ', size_t(end - *at)));
-    word->begin = *at;
-    word->end = stop ? stop : end;
-    *at = stop ? stop + 1 : end;
+// A line without its line break (LF or CR LF).
+bool NextLine(const char** at, const char* end, Line* line) {
+    if (!NextPiece(at, end, '\n', line)) return false;
+    if (line->end > line->begin && line->end[-1] == '\r') --line->end;
     return true;
 }
 
@@ -80,7 +76,7 @@ bool ReadStageLine(const Line& line, int32_t* stage, RecordRun* run) {
     const char* at = line.begin;
     Line word[4];
     for (Line& w : word)
-        if (!NextWord(&at, line.end, &w)) return false;
+        if (!NextPiece(&at, line.end, ' ', &w)) return false;
     // The last word ends the line: nothing, not even a space, after it.
     return word[3].end == line.end && word[0].Is(RECORDS_STAGE) &&
            ReadNumber(word[1], stage) && ReadNumber(word[2], &run->updates) &&
