@@ -9,6 +9,10 @@ source "$(dirname "$0")/e2e_lib.sh"
 game=$(realpath "$1")
 content="$2/GameResource v1.2"
 records="$XDG_DATA_HOME/keldorain/records"
+# Seconds a slower run stands still first. The timer counts updates, and a
+# busy machine runs fewer of them in a second: this much keeps the slower
+# run slower even when the first ran at full pace and it at three quarters.
+SLOWER=8
 
 # The tutorial's corridors to the goal, each walk held well past the wall
 # at its end: a wall stops the player, and a busy machine may run short.
@@ -73,7 +77,7 @@ shot select-before
 hold_key k 0.3
 wait_for 10 shows_something 640 300 200 100
 
-clear_the_tutorial second 2
+clear_the_tutorial second "$SLOWER"
 check "the slower run leaves the records as they were" \
     cmp -s "$records" "$E2E_WORK/after-first"
 check "and shows no NEW RECORD" at_most "$(new_record_mark second)" 0
@@ -88,7 +92,7 @@ sed -i 's/^end$/stage 1 3723 85\nend/' "$records"
 start_game "$game" "$content"
 answer_no_to_the_question
 wait_for 10 shows_something 640 300 200 100 || e2e_fail "the title showed up again"
-clear_the_tutorial third 2
+clear_the_tutorial third "$SLOWER"
 record_line third
 check "started again, the result shows the first run" same_pictures first-line third-line
 hold_key Return 0.3

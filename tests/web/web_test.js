@@ -608,7 +608,10 @@ const scenarios = {
     check('the first clear shows NEW RECORD', marked > 1000, marked);
 
     await page.reload();
-    const second = await clear('after a reload, slower', 2000);
+    // The timer counts updates, and a busy machine runs fewer of them in a
+    // second: standing this long keeps the slower run slower even when the
+    // first ran at full pace and it at three quarters.
+    const second = await clear('after a reload, slower', 8000);
     check('the slower run leaves the records as they were', await stored() === saved, await stored());
     if (second === null) return problems;
     const unmarked = differingPixels(region(second, MARK), region(result, MARK));

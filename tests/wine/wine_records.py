@@ -36,6 +36,10 @@ MARK = (480, 242, 800, 290)          # NEW RECORD
 LINE = (300, 564, 1012, 596)         # BEST hh:mm:ss steps STEPS
 UNDER_1 = (197, 248, 453, 280)       # stage 1's best time
 UNDER_2 = (519, 248, 775, 280)
+# Seconds a slower run stands still first. The timer counts updates, and a
+# busy machine runs fewer of them in a second: this much keeps the slower
+# run slower even when the first ran at full pace and it at three quarters.
+SLOWER = 8
 
 
 class Game:
@@ -142,7 +146,7 @@ def run(exe, work):
         hold(env, "k", 0.3)
         time.sleep(3)
 
-        second = game.clear_the_tutorial("second", 2)
+        second = game.clear_the_tutorial("second", SLOWER)
         with open(records, "rb") as f:
             check(f.read() == saved, "the slower run leaves the records as they were")
         check(second is not None and drawn_over(second, RESULT, MARK) < 1,
@@ -157,7 +161,7 @@ def run(exe, work):
         game = Game(exe, play_dir, env, work)
         if not game.start():
             return
-        third = game.clear_the_tutorial("third", 2)
+        third = game.clear_the_tutorial("third", SLOWER)
         check(first is not None and third is not None and same(first, third, LINE),
               "started again, the result shows the first run")
         hold(env, "Return", 0.3)
