@@ -15,5 +15,6 @@ if(TARGET keldorain_sdl)
   gtest_discover_tests(keldorain_content_tests
                        WORKING_DIRECTORY ${CMAKE_SOURCE_DIR}
                        PROPERTIES LABELS unit
-                       ENVIRONMENT SDL_AUDIODRIVER=dummy)
+                       # The game reads its records at start: not the machine's.
+                       ENVIRONMENT "SDL_AUDIODRIVER=dummy;XDG_DATA_HOME=${CMAKE_BINARY_DIR}/no-records")
 endif()

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "cgameframe.h"
+#include "recordsprites.h"
 #include "platform/sdl/sdl_backend.h"
 
 namespace {
@@ -101,6 +102,7 @@ TEST_F(OffscreenGame, EveryTextureLoadsAtTheSizeTheGameDrawsIt) {
         {"DownKey", game->mStage.mpDownKey, 64, 64},
         {"time", game->mTimer.mpTexture, 704, 64},
         {"result", game->mResult.mpBackTexture, 1280, 720},
+        {"record", game->mResult.mpRecordTexture, 320, 112},
     };
     for (const Size& s : sizes) {
         ASSERT_NE(s.texture, nullptr) << s.name;
@@ -140,6 +142,10 @@ TEST_F(OffscreenGame, EverySourceRectangleTheGameDrawsShowsSomething) {
         {"down key", game->mStage.mpDownKey, {0, 0, 64, 64}},
         {"separator", game->mTimer.mpTexture, {640, 0, 704, 64}},
         {"result picture", game->mResult.mpBackTexture, {0, 0, 1280, 720}},
+        {"BEST", game->mResult.mpRecordTexture, RECORD_BEST_SOURCE},
+        {"STEPS", game->mResult.mpRecordTexture, RECORD_STEPS_SOURCE},
+        {"dash", game->mResult.mpRecordTexture, RECORD_DASH_SOURCE},
+        {"NEW RECORD", game->mResult.mpRecordTexture, RECORD_NEW_SOURCE},
     };
     for (int d = 0; d < 10; ++d)
         drawn.push_back({"digit " + std::to_string(d), game->mTimer.mpTexture,
