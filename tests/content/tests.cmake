@@ -15,6 +15,5 @@ if(TARGET keldorain_sdl)
   gtest_discover_tests(keldorain_content_tests
                        WORKING_DIRECTORY ${CMAKE_SOURCE_DIR}
                        PROPERTIES LABELS unit
-                       # The game reads its records at start: not the machine's.
-                       ENVIRONMENT "SDL_AUDIODRIVER=dummy;XDG_DATA_HOME=${CMAKE_BINARY_DIR}/no-records")
+                       ENVIRONMENT SDL_AUDIODRIVER=dummy)
 endif()

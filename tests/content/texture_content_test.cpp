@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -39,6 +40,8 @@ protected:
         device.software = true;
         sprite.device = &device;
 
+        // The game reads its records at start: none of the machine's.
+        setenv("XDG_DATA_HOME", "/nonexistent/keldorain-content-test", 1);
         game = std::make_unique<CGameFrame>();
         game->mpDevice = &device;
         game->LoadTextures();
