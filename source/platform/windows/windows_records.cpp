@@ -22,7 +22,7 @@ HANDLE gLock = INVALID_HANDLE_VALUE;
 // Where the records live, told once from the environment, so that a save
 // allocates nothing; all empty without an application data folder.
 struct Places {
-    std::wstring folder, records, lock, fresh;
+    std::wstring folder, records, lock, fresh, own;
 
     Places() {
         wchar_t data[MAX_PATH];
@@ -31,8 +31,11 @@ struct Places {
         folder = std::wstring(data, length) + RECORDS_FOLDER;
         records = folder + RECORDS_FILE;
         lock = folder + LOCK_FILE;
-        // A name of its own, so two copies of the game never write one file.
-        fresh = records + L".new-" + std::to_wstring(GetCurrentProcessId());
+        // Under the hold one name does, and a save killed half way leaves
+        // no more than one such file; without it a name of this process's
+        // own, so that two copies of the game never write one file.
+        fresh = records + L".new";
+        own = fresh + L"-" + std::to_wstring(GetCurrentProcessId());
     }
 };
 
@@ -130,7 +133,9 @@ std::string SetRecordsAside() {
 bool WriteRecords(const std::string& text) {
     const Places& places = Here();
     if (!MakeFolder(places.folder)) return false;
-    const wchar_t* temporary = places.fresh.c_str();
+    const wchar_t* temporary = gLock != INVALID_HANDLE_VALUE
+                                   ? places.fresh.c_str()
+                                   : places.own.c_str();
     const HANDLE file =
         CreateFileW(temporary, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
                     FILE_ATTRIBUTE_NORMAL, nullptr);
