@@ -60,7 +60,7 @@ soak: setup build
 # Each loader's fuzz target for FUZZ_SECONDS; inputs that break one are kept
 # in build-fuzz/artifacts/ (copy them into tests/fuzz/<target>/regressions/).
 FUZZ_SECONDS ?= 60
-FUZZ_TARGETS := map wav texture
+FUZZ_TARGETS := map wav records texture
 fuzz: setup
 	@cmake --preset fuzz >/dev/null
 	@cmake --build --preset fuzz -j $(JOBS) --target $(FUZZ_TARGETS:%=keldorain_fuzz_%)

@@ -64,6 +64,10 @@ const TextureRow kTextureTable[] = {
      [](CGameFrame& f) { return &f.mResult.mpDigitTexture; }},
     {"texture/result.png", FILE_SIZE, FILE_SIZE, 0,
      [](CGameFrame& f) { return &f.mResult.mpBackTexture; }, nullptr},
+    // The kept records' pieces, last: the game without them is as before.
+    {"texture/record.png", FILE_SIZE, FILE_SIZE, 0,
+     [](CGameFrame& f) { return &f.mResult.mpRecordTexture; },
+     [](CGameFrame& f) { return &f.mStageSelect.mpRecordTexture; }},
 };
 
 bool IsDown(int32_t key) { return plat::IsKeyDown(key); }
@@ -116,6 +120,10 @@ void CGameFrame::LoadTextures() {
     mTitle.mpGameFrame = this;
     mStageSelect.mpGameFrame = this;
     mResult.mpGameFrame = this;
+
+    // The stage select's best times share the timer's digits.
+    mStageSelect.mpDigitTexture = mTimer.mpTexture;
+    mRecordStore.Load();
 }
 
 void CGameFrame::Update() {
@@ -196,6 +204,15 @@ void CGameFrame::PlayStep() {
     mPlayer.Settle();
     mPlayer.UpdateFootprints();
     mTimer.Update();
+    // Saved the moment the goal is reached, not later, so nothing that
+    // happens after it can lose the run.
+    if (mStage.mbGoalReached && !mbRunRecorded) KeepRun();
+}
+
+void CGameFrame::KeepRun() {
+    mbRunRecorded = true;
+    const RecordRun run = {mTimer.ElapsedUpdates(), mPlayer.StepCount()};
+    mbNewRecord = mRecordStore.Save(mStage.mStageNo, run);
 }
 
 void CGameFrame::FadeOutStep(int32_t target) {
@@ -228,6 +245,8 @@ void CGameFrame::StartStage(int32_t stageNo) {
     mStage.mStageNo = stageNo;
     if (stageNo == 0) mStage.UpdateKeyHint();
     mStage.mbGoalReached = false;
+    mbRunRecorded = false;
+    mbNewRecord = false;
     // RETURN held through a fade-out starts the same stage on every update;
     // its map is already read.
     if (stageNo != mUnplayedStage) mStage.LoadMap();

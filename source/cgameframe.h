@@ -6,6 +6,7 @@
 #include <string>
 
 #include "cplayer.h"
+#include "crecordstore.h"
 #include "cresult.h"
 #include "csound.h"
 #include "cstage.h"
@@ -75,6 +76,12 @@ public:
     CResult mResult;
     bool mbGoal = false;
     int32_t mScene = SCENE_TITLE;
+    // The best run of every stage, kept between games.
+    CRecordStore mRecordStore;
+    // This stage's run was offered to the records (at its goal), and it set
+    // the stage's record.
+    bool mbRunRecorded = false;
+    bool mbNewRecord = false;
 
 private:
     static constexpr int32_t STAGE_NONE = -1;
@@ -84,6 +91,7 @@ private:
     void PlayStep();
     void FadeOutStep(int32_t target);
     void FadeInStep();
+    void KeepRun();
 
     // The stage last started and not played since: its map is in mStage.
     int32_t mUnplayedStage = STAGE_NONE;

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "contentroot.h"
+#include "platform/precords.h"
 
 namespace {
 
@@ -38,6 +39,8 @@ void PrintUsage(std::FILE* to) {
                      "in:\n", CONTENT_FOLDER);
     for (const std::string& place : ContentPlacesHere())
         std::fprintf(to, "  %s\n", ShownPlace(place).c_str());
+    std::fprintf(to, "Best times are kept in: %s\n",
+                 plat::RecordsPlace().c_str());
 }
 
 bool Is(const char* argument, const char* option) {

@@ -212,3 +212,15 @@ void CPlayer::Release() {
     ReleaseOwned(mpTexture);
     ReleaseOwned(mpFootprintTexture);
 }
+
+int32_t CPlayer::StepCount() const {
+    // The ten-thousands digit has no limit; past this the count means no
+    // more than "very many".
+    constexpr int32_t MOST_TEN_THOUSANDS = 100000;
+    int32_t steps = mStepDigit[PLAYER_STEP_DIGITS - 1] < MOST_TEN_THOUSANDS
+                        ? mStepDigit[PLAYER_STEP_DIGITS - 1]
+                        : MOST_TEN_THOUSANDS;
+    for (int32_t i = PLAYER_STEP_DIGITS - 2; i >= 0; --i)
+        steps = steps * 10 + mStepDigit[i];
+    return steps;
+}

@@ -68,6 +68,9 @@ public:
     plat::Texture* mpFootprintTexture = nullptr;
     uint32_t mVariantSeed = 0;  // state of the footprint variant generator
 
+    // The steps walked, read from the digits.
+    int32_t StepCount() const;
+
 private:
     void Walk(float dx, float dy, float angle);
     void TakeStep();

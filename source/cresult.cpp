@@ -2,6 +2,7 @@
 
 #include "cgameframe.h"
 #include "owned.h"
+#include "recordsprites.h"
 
 namespace {
 
@@ -14,24 +15,41 @@ constexpr float STEP_ROW_Y = 460.0f;
 // The step digits are kept ten-thousands first.
 constexpr int32_t TEN_THOUSANDS = 0;
 
+// The kept record's line, between the panel and the banner: its label, the
+// time, the steps (the ten-thousands cell left of them, as above) and their
+// label; the new record's mark above the panel.
+constexpr float BEST_ROW_Y = 564.0f;
+constexpr float BEST_LABEL_X = 300.0f;
+constexpr float BEST_TIME_X = 460.0f;
+constexpr float BEST_STEP_X = 748.0f;  // the ten-thousands cell
+constexpr float BEST_STEPS_LABEL_X = 916.0f;
+constexpr float NEW_RECORD_X = 480.0f;
+constexpr float NEW_RECORD_Y = 242.0f;
+constexpr float BEST_CELL = DIGIT_CELL_SIZE * RECORD_DIGIT_SCALE;
+
 }  // namespace
 
 void CResult::Update() {
     mBannerAlpha = NextBannerAlpha(mBannerAlpha);
     CopyDigits();
     PlaceSprites();
+    CopyBest();
+    PlaceBest();
 }
 
 void CResult::CopyDigits() {
     mpGameFrame->mTimer.Digits(mTimeDigit);
-    // The player keeps its digits units first.
-    const int32_t* steps = mpGameFrame->mPlayer.mStepDigit;
-    for (int32_t i = 0; i < PLAYER_STEP_DIGITS; ++i)
-        mStepDigit[i] = steps[PLAYER_STEP_DIGITS - 1 - i];
-    // From 100000 steps the ten-thousands digit has no cell in the strip:
-    // show the most the five cells can, 99999.
-    if (mStepDigit[TEN_THOUSANDS] > 9)
-        for (int32_t& digit : mStepDigit) digit = 9;
+    StepDigitsOfCount(mpGameFrame->mPlayer.StepCount(), mStepDigit);
+}
+
+void CResult::CopyBest() {
+    const CRecords& records = mpGameFrame->mRecordStore.Records();
+    const int32_t stage = mpGameFrame->mStage.mStageNo;
+    mbHasBest = records.Has(stage);
+    mbNewRecord = mpGameFrame->mbNewRecord;
+    if (!mbHasBest) return;
+    TimeDigitsOfUpdates(records.Best(stage).updates, mBestTimeDigit);
+    StepDigitsOfCount(records.Best(stage).steps, mBestStepDigit);
 }
 
 void CResult::PlaceSprites() {
@@ -43,6 +61,22 @@ void CResult::PlaceSprites() {
                                 STEP_ROW_Y, 0.0f);
     plat::MatrixTranslation(&mTenThousandCell, STEP_ROW_X - DIGIT_CELL_SIZE,
                             STEP_ROW_Y, 0.0f);
+}
+
+void CResult::PlaceBest() {
+    plat::MatrixTranslation(&mBestLabelMat, BEST_LABEL_X, BEST_ROW_Y, 0.0f);
+    PlaceTimeCells(mBestTimeCell, BEST_TIME_X, BEST_ROW_Y, RECORD_DIGIT_SCALE);
+    plat::Matrix size;
+    plat::MatrixScaling(&size, RECORD_DIGIT_SCALE, RECORD_DIGIT_SCALE, 1.0f);
+    for (int32_t i = 0; i < STEP_DIGITS; ++i) {
+        plat::Matrix place;
+        plat::MatrixTranslation(&place, BEST_STEP_X + BEST_CELL * i,
+                                BEST_ROW_Y, 0.0f);
+        plat::MatrixMultiply(&mBestStepCell[i], &size, &place);
+    }
+    plat::MatrixTranslation(&mBestStepsLabelMat, BEST_STEPS_LABEL_X,
+                            BEST_ROW_Y, 0.0f);
+    plat::MatrixTranslation(&mNewRecordMat, NEW_RECORD_X, NEW_RECORD_Y, 0.0f);
 }
 
 void CResult::Draw(plat::Sprite* sprite) {
@@ -58,10 +92,30 @@ void CResult::Draw(plat::Sprite* sprite) {
     for (int32_t i = 0; i < RESULT_STEP_CELLS; ++i)
         DrawDigitCell(sprite, mStepCell[i], mpDigitTexture,
                       mStepDigit[TEN_THOUSANDS + 1 + i]);
+    DrawBest(sprite);
+}
+
+void CResult::DrawBest(plat::Sprite* sprite) {
+    if (mbHasBest) {
+        DrawScreenSprite(sprite, mBestLabelMat, mpRecordTexture,
+                         RECORD_BEST_SOURCE, COLOUR_OPAQUE_WHITE);
+        DrawTimeCells(sprite, mpDigitTexture, mBestTimeCell, mBestTimeDigit);
+        // As in the row above: four cells, the fifth only once needed.
+        const int32_t first = mBestStepDigit[TEN_THOUSANDS] != 0 ? 0 : 1;
+        for (int32_t i = first; i < STEP_DIGITS; ++i)
+            DrawDigitCell(sprite, mBestStepCell[i], mpDigitTexture,
+                          mBestStepDigit[i]);
+        DrawScreenSprite(sprite, mBestStepsLabelMat, mpRecordTexture,
+                         RECORD_STEPS_SOURCE, COLOUR_OPAQUE_WHITE);
+    }
+    if (mbNewRecord)
+        DrawScreenSprite(sprite, mNewRecordMat, mpRecordTexture,
+                         RECORD_NEW_SOURCE, COLOUR_OPAQUE_WHITE);
 }
 
 void CResult::Release() {
     ReleaseOwned(mpBackTexture);
+    ReleaseOwned(mpRecordTexture);
     // The banner and the digits belong to the title and the timer.
     mpBannerTexture = nullptr;
     mpDigitTexture = nullptr;

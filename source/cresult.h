@@ -18,7 +18,8 @@ class CResult {
 public:
     void Update();
     void Draw(plat::Sprite* sprite);
-    // Teardown: the result picture (the banner and digits are borrowed).
+    // Teardown: the result picture and the record pieces (the banner and
+    // digits are borrowed).
     void Release();
 
     plat::Texture* mpBackTexture = nullptr;
@@ -34,8 +35,23 @@ public:
     CGameFrame* mpGameFrame = nullptr;
     // Left of the four step cells, drawn from 10000 steps on.
     plat::Matrix mTenThousandCell = {};
+    // The stage's kept record on a line of its own under the panel, and the
+    // mark of a run that set it.
+    plat::Texture* mpRecordTexture = nullptr;  // "record.png"
+    bool mbHasBest = false;
+    bool mbNewRecord = false;
+    int32_t mBestTimeDigit[TIME_DIGITS] = {};
+    int32_t mBestStepDigit[STEP_DIGITS] = {};  // ten-thousands first
+    plat::Matrix mBestLabelMat = {};
+    plat::Matrix mBestTimeCell[TIME_CELLS] = {};
+    plat::Matrix mBestStepCell[STEP_DIGITS] = {};
+    plat::Matrix mBestStepsLabelMat = {};
+    plat::Matrix mNewRecordMat = {};
 
 private:
     void CopyDigits();
+    void CopyBest();
     void PlaceSprites();
+    void PlaceBest();
+    void DrawBest(plat::Sprite* sprite);
 };

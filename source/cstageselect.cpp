@@ -4,6 +4,7 @@
 #include "colour.h"
 #include "owned.h"
 #include "platform/psound.h"
+#include "recordsprites.h"
 #include "screensprite.h"
 
 namespace {
@@ -41,6 +42,12 @@ bool IsStage(int32_t select) { return select >= 1 && select <= SELECT_STAGES; }
 // The selected number's alpha falls this much per update.
 constexpr int32_t BLINK_STEP = 3;
 
+// A best time stands this far below the top of its number, centred under
+// it, clear of the stage's name and pips on the picture.
+constexpr float BEST_BELOW_NUMBER = 198.0f;
+constexpr float BEST_ROW_WIDTH =
+    DIGIT_CELL_SIZE * RECORD_DIGIT_SCALE * TIME_CELLS;
+
 }  // namespace
 
 void CStageSelect::Update() {
@@ -50,6 +57,7 @@ void CStageSelect::Update() {
                                 0.0f);
     MoveCursor();
     Blink();
+    CopyBest();
 }
 
 void CStageSelect::MoveCursor() {
@@ -83,15 +91,51 @@ void CStageSelect::Blink() {
     }
 }
 
+void CStageSelect::CopyBest() {
+    const CRecords& records = mpGameFrame->mRecordStore.Records();
+    for (int32_t i = 0; i < SELECT_STAGES; ++i) {
+        const NumberSprite& number = kNumbers[i];
+        const float centre =
+            number.x + float(number.source.right - number.source.left) / 2.0f;
+        PlaceTimeCells(mBestCell[i], centre - BEST_ROW_WIDTH / 2.0f,
+                       number.y + BEST_BELOW_NUMBER, RECORD_DIGIT_SCALE);
+        const int32_t stage = i + 1;
+        mbHasBest[i] = records.Has(stage);
+        if (mbHasBest[i])
+            TimeDigitsOfUpdates(records.Best(stage).updates, mBestDigit[i]);
+    }
+}
+
 void CStageSelect::Draw(plat::Sprite* sprite) {
     DrawScreenSprite(sprite, mBackMat, mpBackTexture, SCREEN_PICTURE_SOURCE,
                      COLOUR_OPAQUE_WHITE);
     for (int32_t i = 0; i < SELECT_STAGES; ++i)
         DrawScreenSprite(sprite, mNumberMat[i], mpNumberTexture,
                          kNumbers[i].source, AlphaColour(mNumberAlpha[i]));
+    DrawBest(sprite);
+}
+
+void CStageSelect::DrawBest(plat::Sprite* sprite) {
+    for (int32_t i = 0; i < SELECT_STAGES; ++i) {
+        if (mbHasBest[i]) {
+            DrawTimeCells(sprite, mpDigitTexture, mBestCell[i], mBestDigit[i]);
+            continue;
+        }
+        // --:--:--
+        for (int32_t cell = 0; cell < TIME_CELLS; ++cell) {
+            if (TIME_DIGIT_OF_CELL[cell] < 0)
+                DrawDigitCell(sprite, mBestCell[i][cell], mpDigitTexture,
+                              DIGIT_SEPARATOR);
+            else
+                DrawScreenSprite(sprite, mBestCell[i][cell], mpRecordTexture,
+                                 RECORD_DASH_SOURCE, COLOUR_OPAQUE_WHITE);
+        }
+    }
 }
 
 void CStageSelect::Release() {
     ReleaseOwned(mpBackTexture);
     ReleaseOwned(mpNumberTexture);
+    mpDigitTexture = nullptr;
+    mpRecordTexture = nullptr;
 }

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 
+#include "digitstrip.h"
 #include "platform/pmatrix.h"
 #include "platform/pvideo.h"
 
@@ -14,7 +15,8 @@ class CStageSelect {
 public:
     void Update();
     void Draw(plat::Sprite* sprite);
-    // Teardown: the picture, then the number strip.
+    // Teardown: the picture, then the number strip (the digits and record
+    // pieces are borrowed).
     void Release();
 
     int32_t mSelect = 1;
@@ -27,8 +29,17 @@ public:
     // Kept 0..255: only the low eight bits are ever drawn.
     int32_t mNumberAlpha[SELECT_STAGES] = {255, 255, 255, 255, 255, 255};
     CGameFrame* mpGameFrame = nullptr;
+    // Under each number its stage's kept best time, dashes before the first
+    // clear; digits from the timer's strip, dashes from the record pieces.
+    plat::Texture* mpDigitTexture = nullptr;   // borrowed from the timer
+    plat::Texture* mpRecordTexture = nullptr;  // borrowed from the result
+    bool mbHasBest[SELECT_STAGES] = {};
+    int32_t mBestDigit[SELECT_STAGES][TIME_DIGITS] = {};
+    plat::Matrix mBestCell[SELECT_STAGES][TIME_CELLS] = {};
 
 private:
     void MoveCursor();
     void Blink();
+    void CopyBest();
+    void DrawBest(plat::Sprite* sprite);
 };

@@ -58,6 +58,14 @@ void CTimer::Digits(int32_t (&out)[TIME_DIGITS]) const {
     for (int32_t i = 0; i < TIME_DIGITS; ++i) out[i] = digits[i];
 }
 
+int32_t CTimer::ElapsedUpdates() const {
+    const int32_t hours = mHourTen * 10 + mHourOne;
+    const int32_t minutes = mMinuteTen * 10 + mMinuteOne;
+    const int32_t seconds = mSecondTen * 10 + mSecondOne;
+    return ((hours * 60 + minutes) * 60 + seconds) * plat::UPDATES_PER_SECOND +
+           mFrameCount;
+}
+
 void CTimer::Draw(plat::Sprite* sprite) {
     int32_t digits[TIME_DIGITS];
     Digits(digits);

@@ -19,6 +19,8 @@ public:
     void Release();
     // The six digits in display order, tens of hours first.
     void Digits(int32_t (&out)[TIME_DIGITS]) const;
+    // The time shown, to the update: what the records compare.
+    int32_t ElapsedUpdates() const;
 
     bool mbStop = false;
     plat::Texture* mpTexture = nullptr;

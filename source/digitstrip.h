@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "colour.h"
+#include "platform/pframe.h"
 #include "screensprite.h"
 
 // One row of 64 x 64 cells: the digits 0 to 9, then the separator.
@@ -48,4 +49,41 @@ inline void DrawTimeCells(plat::Sprite* sprite, plat::Texture* strip,
         DrawDigitCell(sprite, cells[i], strip,
                       digit < 0 ? DIGIT_SEPARATOR : digits[digit]);
     }
+}
+
+// The same row at a smaller scale (the kept records), the separators lifted
+// in proportion.
+inline void PlaceTimeCells(plat::Matrix (&cells)[TIME_CELLS], float x, float y,
+                           float scale) {
+    plat::Matrix size;
+    plat::MatrixScaling(&size, scale, scale, 1.0f);
+    PlaceTimeCells(cells, 0.0f, 0.0f);
+    for (int32_t i = 0; i < TIME_CELLS; ++i) {
+        cells[i].m[3][0] = x + cells[i].m[3][0] * scale;
+        cells[i].m[3][1] = y + cells[i].m[3][1] * scale;
+        plat::MatrixMultiply(&cells[i], &size, &cells[i]);
+    }
+}
+
+// A play time counted in updates as the six digits, tens of hours first;
+// the row holds at most 99:59:59.
+inline void TimeDigitsOfUpdates(int32_t updates,
+                                int32_t (&digits)[TIME_DIGITS]) {
+    constexpr int32_t LAST_SECOND = 99 * 3600 + 59 * 60 + 59;
+    int32_t seconds = updates / plat::UPDATES_PER_SECOND;
+    if (seconds > LAST_SECOND) seconds = LAST_SECOND;
+    const int32_t parts[3] = {seconds / 3600, seconds / 60 % 60, seconds % 60};
+    for (int32_t i = 0; i < 3; ++i) {
+        digits[2 * i] = parts[i] / 10;
+        digits[2 * i + 1] = parts[i] % 10;
+    }
+}
+
+// A step count as five digits, ten-thousands first. The strip has no digit
+// beyond 9: from 100000 steps it shows the most five cells can, 99999.
+constexpr int32_t STEP_DIGITS = 5;
+inline void StepDigitsOfCount(int32_t steps, int32_t (&digits)[STEP_DIGITS]) {
+    if (steps > 99999) steps = 99999;
+    for (int32_t i = STEP_DIGITS - 1; i >= 0; --i, steps /= 10)
+        digits[i] = steps % 10;
 }

@@ -16,7 +16,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 sys.dont_write_bytecode = True       # leave no __pycache__ in the work tree
 
-from assets import icon, mazes, png, sounds, textures  # noqa: E402
+from assets import icon, mazes, png, records, sounds, textures  # noqa: E402
 
 DEFAULT_OUT = os.path.join(os.path.dirname(HERE), "GameResource v1.2")
 DEFAULT_ICONS = os.path.join(os.path.dirname(HERE), "packaging", "icons")
@@ -36,10 +36,17 @@ def main(argv):
         write(os.path.join(out, "Map", name), mazes.to_text(grid).encode("ascii"))
     for name, data in sounds.build_all().items():
         write(os.path.join(out, "sound", name), data)
+    write_record_textures(out)
     print("wrote", out)
     write_icons(argv[2] if len(argv) > 2 else DEFAULT_ICONS)
     write_web_icons(os.path.join(argv[2] if len(argv) > 2 else DEFAULT_ICONS, "web"))
     return 0
+
+
+def write_record_textures(out):
+    """The pieces the kept best runs are drawn with."""
+    for name, image in records.build_all().items():
+        write(os.path.join(out, "texture", name), png.encode(image))
 
 
 def write_icons(out):

@@ -9,12 +9,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "cgameframe.h"
+#include "recordsprites.h"
 #include "platform/sdl/sdl_backend.h"
 
 namespace {
@@ -38,6 +40,8 @@ protected:
         device.software = true;
         sprite.device = &device;
 
+        // The game reads its records at start: none of the machine's.
+        setenv("XDG_DATA_HOME", "/nonexistent/keldorain-content-test", 1);
         game = std::make_unique<CGameFrame>();
         game->mpDevice = &device;
         game->LoadTextures();
@@ -101,6 +105,7 @@ TEST_F(OffscreenGame, EveryTextureLoadsAtTheSizeTheGameDrawsIt) {
         {"DownKey", game->mStage.mpDownKey, 64, 64},
         {"time", game->mTimer.mpTexture, 704, 64},
         {"result", game->mResult.mpBackTexture, 1280, 720},
+        {"record", game->mResult.mpRecordTexture, 320, 112},
     };
     for (const Size& s : sizes) {
         ASSERT_NE(s.texture, nullptr) << s.name;
@@ -140,6 +145,10 @@ TEST_F(OffscreenGame, EverySourceRectangleTheGameDrawsShowsSomething) {
         {"down key", game->mStage.mpDownKey, {0, 0, 64, 64}},
         {"separator", game->mTimer.mpTexture, {640, 0, 704, 64}},
         {"result picture", game->mResult.mpBackTexture, {0, 0, 1280, 720}},
+        {"BEST", game->mResult.mpRecordTexture, RECORD_BEST_SOURCE},
+        {"STEPS", game->mResult.mpRecordTexture, RECORD_STEPS_SOURCE},
+        {"dash", game->mResult.mpRecordTexture, RECORD_DASH_SOURCE},
+        {"NEW RECORD", game->mResult.mpRecordTexture, RECORD_NEW_SOURCE},
     };
     for (int d = 0; d < 10; ++d)
         drawn.push_back({"digit " + std::to_string(d), game->mTimer.mpTexture,

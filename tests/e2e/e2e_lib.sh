@@ -7,6 +7,8 @@ E2E_PIDS=()
 E2E_FAILED=0
 E2E_WORK=$(mktemp -d "${TMPDIR:-/tmp}/keldorain-e2e.XXXXXX")
 E2E_LIB_DIR=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+# Each run keeps its best runs in a folder of its own, never the machine's.
+export XDG_DATA_HOME="$E2E_WORK/data"
 
 # Stops a process we started: politely, then for certain.
 e2e_stop() {
@@ -286,12 +288,12 @@ timer_shown() {
 }
 
 # shows_picture <texture file>: a shot ("now") in which the band of rows 160
-# to 400, clear of every overlay on the title and the stage select, is the
-# texture's own, texel for texel: its fade-in is over.
+# to 240, clear of every overlay on the title, the stage select and the
+# result screen, is the texture's own, texel for texel: its fade-in is over.
 shows_picture() {
     shot now
-    game_crop now 1280 240 0 160 now-band
-    crop "$1" 1280 240 0 160 "$E2E_WORK/expected-band.png"
+    game_crop now 1280 80 0 160 now-band
+    crop "$1" 1280 80 0 160 "$E2E_WORK/expected-band.png"
     [ "$(differing_pixels "$E2E_WORK/expected-band.png" \
         "$E2E_WORK/now-band.png" 1%)" -eq 0 ]
 }

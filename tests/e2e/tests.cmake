@@ -43,7 +43,7 @@ if(TARGET keldorain)
   # Scripts that take the game and the folder holding its content.
   foreach(script fullscreen audio_lost no_display unseen_window
                  standard_streams small_screen fifo_map key_taps
-                 startup_question wayland)
+                 startup_question wayland records)
     add_test(NAME e2e_${script}
              COMMAND bash ${E2E}/${script}.sh $<TARGET_FILE:keldorain>
                      ${CMAKE_SOURCE_DIR})
@@ -57,11 +57,14 @@ if(TARGET keldorain)
                        e2e_audio_lost e2e_unseen_window e2e_content_places
                        e2e_standard_streams e2e_small_screen e2e_fifo_map
                        e2e_key_taps e2e_startup_question e2e_wayland
+                       e2e_records
                        PROPERTIES LABELS e2e RESOURCE_LOCK x_display
                        TIMEOUT 120)
 
   # Fourteen desktops, one after another.
   set_tests_properties(e2e_small_screen PROPERTIES TIMEOUT 300)
+  # Three walks through the tutorial in real time.
+  set_tests_properties(e2e_records PROPERTIES TIMEOUT 300)
 
   # Many starts, several at once, each with all its sound; the games load the
   # machine, so nothing timing-sensitive runs beside them.

@@ -1,4 +1,5 @@
 #include "fake_platform.h"
+#include "fake_records.h"
 #include "fake_sound.h"
 #include "gamemain.h"
 #include "platform/portable/key_taps.h"
@@ -79,6 +80,7 @@ void Reset() {
     S() = State{};
     ResetSound();
     plat::EndKeyUpdate();
+    ResetRecords();
 }
 void SetKey(int32_t key, bool down) { S().keys[key] = down; }
 void TapKey(int32_t key) { plat::GameKeyTaps().Press(key); }

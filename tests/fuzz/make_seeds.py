@@ -107,7 +107,20 @@ def textures():
     write("texture", "empty", b"")
 
 
+def records():
+    head = b"KELDORAIN records 1\n"
+    write("records", "whole", head + b"stage 0 3725 42\nstage 6 59 12345\nend\n")
+    write("records", "later_version", b"KELDORAIN records 3\nplayer x\nstage 2 10 3 more\n"
+          b"stage 2 20 4\nstage 9 5 5\nend\n")
+    write("records", "crlf", b"KELDORAIN records 1\r\nstage 1 60 7\r\nend\r\n")
+    write("records", "cut_short", head + b"stage 1 60 7\nen")
+    write("records", "after_end", head + b"end\nstage 1 1 1\n")
+    write("records", "big_numbers", head + b"stage 1 2147483647 2147483648\nstage 2 0 0\nend")
+    write("records", "empty", b"")
+
+
 if __name__ == "__main__":
     maps()
     wavs()
+    records()
     textures()

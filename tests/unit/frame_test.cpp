@@ -196,7 +196,7 @@ TEST_F(StartUpTest, TexturesLoadInOrderAndEachIsReleasedOnceByItsOwner) {
             "Title.png",   "pTex.png",     "mapchip.png",  "stamp.png",
             "field2.png",  "banner.png",   "Fade.png",     "stageSelect.png",
             "No.png",      "RightKey.png", "LeftKey.png",  "UpKey.png",
-            "DownKey.png", "time.png",     "result.png"};
+            "DownKey.png", "time.png",     "result.png",   "record.png"};
         const auto& loads = fake::Recorded().textureLoads;
         ASSERT_EQ(loads.size(), expected.size());
         for (size_t i = 0; i < expected.size(); ++i)
@@ -212,7 +212,7 @@ TEST_F(StartUpTest, TexturesLoadInOrderAndEachIsReleasedOnceByItsOwner) {
     }
     const fake::Record& r = fake::Recorded();
     EXPECT_EQ(fake::LiveTextures(), 0);
-    EXPECT_EQ(r.textureReleases.size(), 15u);
+    EXPECT_EQ(r.textureReleases.size(), 16u);
     for (const auto& [path, count] : r.textureReleases)
         EXPECT_EQ(count, 1) << path;
     EXPECT_TRUE(r.spriteReleased);

@@ -62,7 +62,9 @@ TEST_F(ResultTest, DrawsPictureBannerTimeAndStepsInPlace) {
     SetSteps(game->mPlayer, 12345);
     Step();
     const auto& all = fake::Recorded().frameDraws;
-    ASSERT_EQ(all.size(), 2u + 8u + 5u + 1u);
+    // After the rows: the kept record's line (label, eight cells, four step
+    // cells, label) and the new record's mark, tested on their own.
+    ASSERT_EQ(all.size(), 2u + 8u + 5u + 14u + 1u + 1u);
     EXPECT_EQ(all[0].texture, game->mResult.mpBackTexture);
     EXPECT_EQ(all[0].source.right, 1280);
     EXPECT_EQ(all[0].source.bottom, 720);
@@ -74,7 +76,7 @@ TEST_F(ResultTest, DrawsPictureBannerTimeAndStepsInPlace) {
     EXPECT_EQ(Corner(all[1]).x, 395.0f);
     EXPECT_EQ(Corner(all[1]).y, 600.0f);
     const auto cells = fake::DrawsOf("time.png");
-    ASSERT_EQ(cells.size(), 13u);
+    ASSERT_EQ(cells.size(), 13u + 12u);
     for (size_t i = 0; i < 8; ++i) {
         EXPECT_EQ(Corner(cells[i]).x, time[i].x) << "time " << i;
         EXPECT_EQ(Corner(cells[i]).y, time[i].y) << "time " << i;

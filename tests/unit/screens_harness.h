@@ -63,11 +63,13 @@ protected:
         ASSERT_EQ(game->mScene, SCENE_SELECT);
     }
 
-    // The cells drawn from the digit strip in the last picture, as text with
-    // ':' for the separator. Every cell must be a whole 64 x 64 strip cell.
+    // The cells drawn from the digit strip in the last picture at full
+    // size, as text with ':' for the separator. Every cell must be a whole
+    // 64 x 64 strip cell.
     static std::string DrawnDigits() {
         std::string text;
         for (const fake::DrawRecord& d : fake::DrawsOf("time.png")) {
+            if (d.transform.m[0][0] != 1.0f) continue;  // the records' rows
             EXPECT_EQ(d.source.top, 0);
             EXPECT_EQ(d.source.bottom, 64);
             EXPECT_EQ(d.source.right - d.source.left, 64);

@@ -9,7 +9,8 @@
 // box in the page), gamepad (the question, the keys and the quit on pads the
 // test holds in place of the browser's); on test pages of their own,
 // sound-rules (the sound's play rules) and pixels (the sprite batch on known
-// sprites); and the page's own scenarios, in page_scenarios.js.
+// sprites); records (best runs kept across a reload); and the page's own
+// scenarios, in page_scenarios.js.
 'use strict';
 
 const {execFileSync} = require('child_process');
@@ -574,6 +575,67 @@ const scenarios = {
     }
     // The box is the report; the console line beside it is expected.
     return problems.filter((p) => !p.includes('初期化できません'));
+  },
+
+  // Best runs kept in the page's storage: the tutorial cleared, the page
+  // reloaded and cleared again more slowly; the first run stays the record.
+  async records(browser, origin) {
+    const {page, problems, trace} = await openGame(browser, origin);
+    const stored = () => page.evaluate(() => window.localStorage.getItem('keldorain/records'));
+    const result = pictureOverBlack(path.join(contentDir, 'texture/result.png'), WIDTH, HEIGHT);
+    const region = (picture, {x, y, w, h}) => {
+      const rows = [];
+      for (let row = y; row < y + h; row += 1) rows.push(picture.subarray((row * WIDTH + x) * 4, (row * WIDTH + x + w) * 4));
+      return Buffer.concat(rows);
+    };
+    const BAND = {x: 0, y: 160, w: WIDTH, h: 80};  // no overlay on it
+    const MARK = {x: 480, y: 242, w: 320, h: 48};  // NEW RECORD
+    const LINE = {x: 300, y: 564, w: 712, h: 32};  // the best time and steps
+    // Into the tutorial, standing for `standing` ms, walked to its goal
+    // (each walk held well past the wall at its end), on the result screen.
+    const clear = async (name, standing) => {
+      trace.length = 0;
+      if (!await answerQuestion(page, 'Escape')) return null;
+      await enterTutorial(page, trace, digitReader());
+      await sleep(standing);
+      for (const [key, seconds] of [['ArrowRight', 4.3], ['ArrowDown', 3.4], ['ArrowLeft', 3.6],
+        ['ArrowDown', 2.5], ['ArrowRight', 5.2], ['ArrowUp', 2.0]]) {
+        await page.keyboard.down(key);
+        await sleep(seconds * 1000);
+        await page.keyboard.up(key);
+      }
+      const start = Date.now();
+      let shown = null;
+      while (Date.now() - start < 20000) {
+        shown = await capture(page, 0, 0, WIDTH, HEIGHT);
+        if (differingPixels(region(shown, BAND), region(result, BAND)) === 0) break;
+        shown = null;
+      }
+      check(`${name}: the result screen came`, shown !== null);
+      return shown;
+    };
+
+    check('a new page has no records', await stored() === null);
+    const first = await clear('first', 0);
+    const saved = await stored();
+    check('the first clear is kept in the page\'s storage',
+      /^KELDORAIN records 1\nstage 0 \d+ \d+\nend\n$/.test(saved || ''), JSON.stringify(saved));
+    if (first === null) return problems;
+    const marked = differingPixels(region(first, MARK), region(result, MARK));
+    check('the first clear shows NEW RECORD', marked > 1000, marked);
+
+    await page.reload();
+    // The timer counts updates, and a busy machine runs fewer of them in a
+    // second: standing this long keeps the slower run slower even when the
+    // first ran at full pace and it at three quarters.
+    const second = await clear('after a reload, slower', 8000);
+    check('the slower run leaves the records as they were', await stored() === saved, await stored());
+    if (second === null) return problems;
+    const unmarked = differingPixels(region(second, MARK), region(result, MARK));
+    check('and shows no NEW RECORD', unmarked === 0, unmarked);
+    const moved = differingPixels(region(first, LINE), region(second, LINE));
+    check('the record line still shows the first run', moved === 0, moved + ' pixels differ');
+    return problems;
   },
 };
 

@@ -73,6 +73,15 @@ if(KELDORAIN_WINE_TEST AND WINE_PROGRAM AND MINGW_CXX AND XVFB_PROGRAM AND XDOTO
   set_tests_properties(wine_gamepad PROPERTIES LABELS wine TIMEOUT 180
                        RESOURCE_LOCK wine_prefix)
 
+  add_test(NAME wine_records
+           COMMAND ${SYSTEM_PYTHON}
+                   ${CMAKE_CURRENT_LIST_DIR}/wine_records.py
+                   ${WINDOWS_BUILD_DIR}/keldorain.exe ${CMAKE_BINARY_DIR}/wine
+           WORKING_DIRECTORY ${CMAKE_SOURCE_DIR})
+  # Three walks through the tutorial in real time.
+  set_tests_properties(wine_records PROPERTIES LABELS wine TIMEOUT 400
+                       PROCESSORS 4 RESOURCE_LOCK wine_prefix)
+
   # The program as the zip holds it, unzipped.
   add_test(NAME wine_content_places
            COMMAND ${SYSTEM_PYTHON}

@@ -563,10 +563,12 @@ def run(exe, work):
         shutil.rmtree(run_dir, ignore_errors=True)
 
 
-def main():
+def main(play=run):
+    """Plays EXE in WORK_DIR with `play` (this script's run, or another
+    script's), then reports."""
     exe, work = sys.argv[1], sys.argv[2]
     started = time.monotonic()
-    run(exe, work)
+    play(exe, work)
     print("took %.0f s; screenshots and output in %s"
           % (time.monotonic() - started, work))
     return exit_status()

@@ -26,6 +26,8 @@ HWND GameWindow();
 
 // Our texts and paths are UTF-8; Windows takes UTF-16 through its wide calls.
 std::wstring Utf16(const char* utf8);
+// And back, for paths Windows gives.
+std::string Utf8(const std::wstring& utf16);
 
 // Brings a lost device back: the device is reset and its states are set
 // again. Textures live in the managed pool and the sprite batch keeps

@@ -56,16 +56,24 @@ std::string ExecutableFolder() {
     const size_t separator = path.find_last_of(L"\\/");
     if (separator == std::wstring::npos) return "";
     path.resize(separator);
-    const int bytes = WideCharToMultiByte(CP_UTF8, 0, path.c_str(),
-                                          int(path.size()), nullptr, 0,
-                                          nullptr, nullptr);
-    std::string utf8(size_t(bytes), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, path.c_str(), int(path.size()), &utf8[0],
-                        bytes, nullptr, nullptr);
-    return utf8;
+    return winplat::Utf8(path);
 }
 
 // The Windows game travels as a folder of its own: nothing is installed.
 std::string InstalledDataFolder() { return ""; }
 
 }  // namespace plat
+
+namespace winplat {
+
+std::string Utf8(const std::wstring& utf16) {
+    const int bytes = WideCharToMultiByte(CP_UTF8, 0, utf16.c_str(),
+                                          int(utf16.size()), nullptr, 0,
+                                          nullptr, nullptr);
+    std::string utf8(size_t(bytes), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, utf16.c_str(), int(utf16.size()), &utf8[0],
+                        bytes, nullptr, nullptr);
+    return utf8;
+}
+
+}  // namespace winplat

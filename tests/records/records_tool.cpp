@@ -1,0 +1,67 @@
+// The game's record store on the real records file, driven from the
+// command line by the store's fault and crash tests:
+//   records_tool save STAGE UPDATES STEPS  one clear, as the game saves it
+//   records_tool race STAGE COUNT          COUNT clears, each faster
+//   records_tool loop                      saves without end, till killed
+//   records_tool show                      the records a new game starts with
+//   records_tool check                     exit 0 when the file is whole
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "crecords.h"
+#include "crecordstore.h"
+#include "platform/precords.h"
+
+namespace {
+
+int Usage() {
+    std::fputs("usage: records_tool save STAGE UPDATES STEPS | race STAGE "
+               "COUNT | loop | show | check\n",
+               stderr);
+    return 2;
+}
+
+int Number(const char* text) { return std::atoi(text); }
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 2) return Usage();
+    const std::string command = argv[1];
+    CRecordStore store;
+    if (command == "check") {
+        std::string text;
+        CRecords records;
+        return plat::ReadRecords(&text, CRecords::MAX_TEXT_BYTES) ==
+                           plat::RECORDS_READ &&
+                       records.Parse(text.data(), text.size())
+                   ? 0
+                   : 1;
+    }
+    store.Load();
+    if (command == "show" && argc == 2) {
+        std::string text;
+        store.Records().Format(&text);
+        std::fputs(text.c_str(), stdout);
+        return 0;
+    }
+    if (command == "save" && argc == 5) {
+        const bool newRecord = store.Save(
+            Number(argv[2]), {Number(argv[3]), Number(argv[4])});
+        std::puts(newRecord ? "new" : "kept");
+        return 0;
+    }
+    if (command == "race" && argc == 4) {
+        for (int run = Number(argv[3]); run >= 1; --run)
+            store.Save(Number(argv[2]), {run, run});
+        return 0;
+    }
+    if (command == "loop" && argc == 2) {
+        // Every save changes the file: each stage in turn a little faster.
+        for (int run = 1000000000;; --run)
+            store.Save(run % RECORD_STAGES, {run, run % 1000});
+    }
+    return Usage();
+}

@@ -1,0 +1,182 @@
+#!/usr/bin/env python3
+"""Best runs kept by the Windows game, under Wine in a private X server:
+the tutorial walked to its goal twice, the second time slower; the first
+is saved to %APPDATA%\\KELDORAIN\\records at once and marked NEW RECORD,
+the second leaves it; the game started again shows it on the result
+screen, and the stage select shows a stage's record that another copy of
+the game saved meanwhile. The records folder is emptied before and after,
+so no other run of the prefix ever finds records of this one.
+
+usage: wine_records.py EXE WORK_DIR   (run from the repository root)
+"""
+import glob
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+
+from PIL import Image
+
+from wine_e2e import (CLIENT_H, CLIENT_W, CONTENT, check, end_session,
+                      find_client, hold, main, mean_difference,
+                      prepare_prefix, screenshot, start_xvfb, top_windows,
+                      wait_for, wine_env)
+
+# The tutorial's corridors to the goal, each walk held well past the wall
+# at its end: a wall stops the player, and a busy machine may run short.
+ROUTE = [("Right", 4.3), ("Down", 3.4), ("Left", 3.6), ("Down", 2.5),
+         ("Right", 5.2), ("Up", 2.0)]
+RESULT = Image.open(os.path.join(CONTENT, "texture", "result.png")).convert("RGB")
+SELECT = Image.open(os.path.join(CONTENT, "texture", "stageSelect.png")).convert("RGB")
+TITLE = Image.open(os.path.join(CONTENT, "texture", "Title.png")).convert("RGB")
+BAND = (0, 160, CLIENT_W, 240)       # clear of every overlay
+MARK = (480, 242, 800, 290)          # NEW RECORD
+LINE = (300, 564, 1012, 596)         # BEST hh:mm:ss steps STEPS
+UNDER_1 = (197, 248, 453, 280)       # stage 1's best time
+UNDER_2 = (519, 248, 775, 280)
+# Seconds a slower run stands still first. The timer counts updates, and a
+# busy machine runs fewer of them in a second: this much keeps the slower
+# run slower even when the first ran at full pace and it at three quarters.
+SLOWER = 8
+
+
+class Game:
+    def __init__(self, exe, play_dir, env, work):
+        self.env, self.work = env, work
+        self.process = subprocess.Popen(
+            ["wine", os.path.abspath(exe)], env=env, cwd=play_dir,
+            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        self.origin = None
+
+    def start(self):
+        if not check(wait_for(lambda: top_windows(self.env, "確認"), 30),
+                     "the question is asked"):
+            return False
+        time.sleep(0.5)
+        hold(self.env, "n", 0.15)
+        seen = []
+
+        def title_shown():
+            seen.append(find_client(self.shot("title"), TITLE))
+            return seen[-1][1] < 10
+
+        shown = wait_for(title_shown, 20, step=0.5)
+        self.origin = seen[-1][0]
+        return check(shown, "the title is shown")
+
+    def shot(self, name):
+        image = screenshot(self.env, self.work, name)
+        if self.origin is None:
+            return image
+        x, y = self.origin
+        return image.crop((x, y, x + CLIENT_W, y + CLIENT_H))
+
+    def shows(self, picture, name):
+        """The screen once its fade-in is over: the band is the picture's
+        own, texel for texel (a fade still running dims it a little)."""
+        shots = []
+        shown = wait_for(lambda: shots.append(self.shot(name)) or
+                         mean_difference(shots[-1].crop(BAND),
+                                         picture.crop(BAND)) < 0.1, 20, 0.3)
+        return shots[-1] if shown else None
+
+    def clear_the_tutorial(self, name, standing):
+        hold(self.env, "Return", 0.3)
+        time.sleep(3.5 + standing)       # the fades, then standing still
+        for key, seconds in ROUTE:
+            hold(self.env, key, seconds)
+        result = self.shows(RESULT, name)
+        check(result is not None, name + ": the result screen came")
+        return result
+
+    def quit(self):
+        hold(self.env, "Escape", 0.2)
+        try:
+            code = self.process.wait(15)
+        except subprocess.TimeoutExpired:
+            code = None
+        check(code == 0, "ESC ends the program (exit code %s)" % code)
+
+
+def drawn_over(shot, picture, box):
+    return mean_difference(shot.crop(box), picture.crop(box))
+
+
+def same(a, b, box):
+    return mean_difference(a.crop(box), b.crop(box)) < 1.0
+
+
+def run(exe, work):
+    os.makedirs(work, exist_ok=True)
+    run_dir = tempfile.mkdtemp(prefix="keldorain-wine-")
+    env = wine_env(work)
+    xvfb = start_xvfb(env)
+    game = None
+    folder = None
+    try:
+        prepare_prefix(env["WINEPREFIX"], env)
+        roaming = glob.glob(os.path.join(env["WINEPREFIX"], "drive_c", "users",
+                                         "*", "AppData", "Roaming"))
+        if not check(len(roaming) == 1, "the prefix has one %APPDATA%"):
+            return
+        folder = os.path.join(roaming[0], "KELDORAIN")
+        records = os.path.join(folder, "records")
+        shutil.rmtree(folder, ignore_errors=True)
+        play_dir = os.path.join(run_dir, "play")
+        os.makedirs(play_dir)
+        os.symlink(os.path.abspath(CONTENT), os.path.join(play_dir, CONTENT))
+
+        game = Game(exe, play_dir, env, work)
+        if not game.start():
+            return
+        first = game.clear_the_tutorial("first", 0)
+        check(os.path.isfile(records), "the first clear is saved at once")
+        with open(records, "rb") as f:
+            saved = f.read()
+        lines = saved.decode(errors="replace").split("\n")
+        check(lines[0] == "KELDORAIN records 1" and lines[1].startswith("stage 0 ")
+              and lines[2:] == ["end", ""], "the file holds the tutorial's run")
+        check(first is not None and drawn_over(first, RESULT, MARK) > 10,
+              "the first clear shows NEW RECORD")
+        hold(env, "Return", 0.3)
+        select_before = game.shows(SELECT, "select-before")
+        check(select_before is not None, "on to the stage select")
+        hold(env, "k", 0.3)
+        time.sleep(3)
+
+        second = game.clear_the_tutorial("second", SLOWER)
+        with open(records, "rb") as f:
+            check(f.read() == saved, "the slower run leaves the records as they were")
+        check(second is not None and drawn_over(second, RESULT, MARK) < 1,
+              "and shows no NEW RECORD")
+        check(first is not None and second is not None and same(first, second, LINE),
+              "the record line still shows the first run")
+        game.quit()
+
+        # Another copy of the game cleared stage 1 meanwhile.
+        with open(records, "wb") as f:
+            f.write(saved.replace(b"end\n", b"stage 1 3723 85\nend\n"))
+        game = Game(exe, play_dir, env, work)
+        if not game.start():
+            return
+        third = game.clear_the_tutorial("third", SLOWER)
+        check(first is not None and third is not None and same(first, third, LINE),
+              "started again, the result shows the first run")
+        hold(env, "Return", 0.3)
+        select_after = game.shows(SELECT, "select-after")
+        check(select_before is not None and select_after is not None and
+              not same(select_before, select_after, UNDER_1) and
+              same(select_before, select_after, UNDER_2),
+              "the stage select shows stage 1's new time, stage 2 its dashes")
+        game.quit()
+    finally:
+        end_session(env, xvfb, game=game.process if game else None)
+        if folder is not None:
+            shutil.rmtree(folder, ignore_errors=True)
+        shutil.rmtree(run_dir, ignore_errors=True)
+
+
+if __name__ == "__main__":
+    sys.exit(main(run))
