@@ -48,11 +48,6 @@ struct Vertex {
 };
 constexpr DWORD VERTEX_FORMAT = D3DFVF_XYZRHW | D3DFVF_DIFFUSE | D3DFVF_TEX1;
 
-struct Picture {
-    plat::Texture* texture = nullptr;
-    plat::AlphaMap alpha;
-};
-
 struct States {
     IDirect3DTexture9* texture;
     bool blend, point;
@@ -81,57 +76,23 @@ struct Draw {
     plat::Matrix transform;
 };
 
-bool ReadAlpha(Picture& picture) {
-    plat::Texture& t = *picture.texture;
-    D3DLOCKED_RECT locked = {};
-    if (FAILED(t.texture->LockRect(0, &locked, nullptr, D3DLOCK_READONLY))) {
-        return false;
-    }
-    picture.alpha.Start(t.imageWidth, t.imageHeight);
-    for (int32_t y = 0; y < t.imageHeight; ++y) {
-        picture.alpha.AddRow(
-            y, reinterpret_cast<const uint32_t*>(
-                   static_cast<const uint8_t*>(locked.pBits) + y * locked.Pitch));
-    }
-    t.texture->UnlockRect(0);
-    return true;
-}
-
-// Every texel that filtering reads for the span is opaque: one more round
-// it, the texture's edge repeated, and the transparent margin beside the
-// picture counted.
-bool SampledOpaque(const Picture& p, const plat::TexelSpan& span) {
-    const plat::Texture& t = *p.texture;
-    const plat::TexelSpan read = {
-        std::max(span.left - 1, 0), std::max(span.top - 1, 0),
-        std::min(span.right + 1, t.width), std::min(span.bottom + 1, t.height)};
-    return read.right <= t.imageWidth && read.bottom <= t.imageHeight &&
-           p.alpha.Opaque(read);
-}
-
 // Adds the least the device must do for the draw to the frame.
-void Plan(const Draw& d, Picture& picture, Frame* frame) {
+void Plan(const Draw& d, const plat::Texture& t, Frame* frame) {
     const uint32_t alpha = d.argb >> 24;
     if (alpha == 0) return;
-    const plat::Texture& t = *picture.texture;
     const plat::TexelSpan span =
         plat::ClipToImage(d.source.left, d.source.top, d.source.right,
                           d.source.bottom, t.imageWidth, t.imageHeight);
     if (span.Empty()) return;
-    const plat::TexelSpan seen = picture.alpha.Showing(span);
+    const plat::TexelSpan seen = t.alpha.Showing(span);
     if (seen.Empty()) return;
     const plat::TexelPlacer placer(d.transform, d.source, d.centre);
     const bool point = placer.OnWholePixels(span);
     // Filtering reaches half a texel beyond the texels that show.
-    const plat::TexelSpan quad =
-        point ? seen
-              : plat::TexelSpan{std::max(seen.left - 1, span.left),
-                                std::max(seen.top - 1, span.top),
-                                std::min(seen.right + 1, span.right),
-                                std::min(seen.bottom + 1, span.bottom)};
+    const plat::TexelSpan quad = point ? seen : plat::FilterReach(seen, span);
     if (placer.Outside(quad, float(WIDTH), float(HEIGHT))) return;
-    const bool opaque = alpha == 0xFF && (point ? picture.alpha.Opaque(quad)
-                                                : SampledOpaque(picture, quad));
+    const bool opaque = alpha == 0xFF && (point ? t.alpha.Opaque(quad)
+                                                : plat::FilteredOpaque(t, quad));
     const States states = {t.texture, !opaque, point};
 
     const plat::PlacedQuad corners = placer.Corners(quad);
@@ -155,10 +116,11 @@ void Plan(const Draw& d, Picture& picture, Frame* frame) {
 }
 
 bool ReadScript(const char* path, plat::Device* device,
-                std::vector<Picture>* pictures, std::vector<Frame>* frames) {
+                std::vector<plat::Texture*>* textures,
+                std::vector<Frame>* frames) {
     std::FILE* in = std::fopen(path, "r");
     if (in == nullptr) return false;
-    std::map<int, size_t> pictureOf;
+    std::map<int, size_t> textureOf;
     char line[1024];
     bool ok = true;
     while (ok && std::fgets(line, sizeof line, in) != nullptr) {
@@ -175,15 +137,15 @@ bool ReadScript(const char* path, plat::Device* device,
             while (!file.empty() && (file.back() == '\n' || file.back() == '\r')) {
                 file.pop_back();
             }
-            Picture p;
-            // The size the game asks for: the file's, rounded up.
-            p.texture = plat::LoadTexture(device, file.c_str(),
-                                         plat::TEXTURE_SIZE_OF_FILE,
-                                         plat::TEXTURE_SIZE_OF_FILE, key);
-            ok = p.texture != nullptr && ReadAlpha(p);
+            // The file's own size, rounded up.
+            plat::Texture* t = plat::LoadTexture(device, file.c_str(),
+                                                 plat::TEXTURE_SIZE_OF_FILE,
+                                                 plat::TEXTURE_SIZE_OF_FILE,
+                                                 key);
+            ok = t != nullptr;
             if (!ok) std::fprintf(stderr, "cannot load %s\n", file.c_str());
-            pictureOf[n] = pictures->size();
-            pictures->push_back(std::move(p));
+            textureOf[n] = textures->size();
+            textures->push_back(t);
         } else if (std::sscanf(line,
                                "draw %d %d %d %d %d %f %f %x %f %f %f %f %f %f",
                                &d.texture, &d.source.left, &d.source.top,
@@ -193,7 +155,7 @@ bool ReadScript(const char* path, plat::Device* device,
                                &m.m[3][1]) == 14 &&
                    !frames->empty()) {
             d.argb = key;
-            Plan(d, (*pictures)[pictureOf.at(d.texture)], &frames->back());
+            Plan(d, *(*textures)[textureOf.at(d.texture)], &frames->back());
         }
     }
     std::fclose(in);
@@ -269,10 +231,10 @@ int main(int argc, char** argv) {
         return 1;
     }
     IDirect3DDevice9* d3d = winplat::Direct3DDevice(device);
-    std::vector<Picture> pictures;
+    std::vector<plat::Texture*> textures;
     std::vector<Frame> frames;
     if (std::strcmp(argv[1], "-") != 0 &&
-        !ReadScript(argv[1], device, &pictures, &frames)) {
+        !ReadScript(argv[1], device, &textures, &frames)) {
         std::fprintf(stderr, "cannot read %s\n", argv[1]);
         return 1;
     }
@@ -302,7 +264,7 @@ int main(int argc, char** argv) {
     cpu.Print();
     std::printf("calls_per_frame=%.1f\n",
                 cpu.frames > 0 ? double(runs) / double(cpu.frames) : 0.0);
-    for (Picture& p : pictures) plat::ReleaseTexture(p.texture);
+    for (plat::Texture* t : textures) plat::ReleaseTexture(t);
     plat::ReleaseDevice(device);
     plat::ReleaseGraphics(graphics);
     return 0;
