@@ -185,15 +185,13 @@ bool WritePicture(plat::Device* device, const char* path) {
 // One frame of the compared scene, as RunFrame makes it, with the picture
 // taken between the draw and the present when asked.
 void SceneFrame(CGameFrame& frame, const char* picture) {
-    plat::DeviceClear(frame.mpDevice, COLOUR_OPAQUE_BLACK);
-    frame.Update();
-    plat::DeviceBeginScene(frame.mpDevice);
-    frame.Draw();
-    plat::DeviceEndScene(frame.mpDevice);
-    if (picture != nullptr && !WritePicture(frame.mpDevice, picture)) {
-        std::fprintf(stderr, "cannot write %s\n", picture);
-    }
-    plat::DevicePresent(frame.mpDevice);
+    bench::SceneFrame(
+        frame, [] {},
+        [&] {
+            if (picture != nullptr && !WritePicture(frame.mpDevice, picture)) {
+                std::fprintf(stderr, "cannot write %s\n", picture);
+            }
+        });
 }
 
 int RunScene(CGameFrame& frame, const bench::Scene& scene, double seconds,

@@ -17,7 +17,6 @@
 #include <memory>
 
 #include "cgameframe.h"
-#include "colour.h"
 #include "platform/pframe.h"
 #include "platform/pinput.h"
 #include "platform/psystem.h"
@@ -81,22 +80,20 @@ bool WritePicture(plat::Device* device, const char* path) {
     return written;
 }
 
-// One frame as RunFrame makes it, the picture taken before the present
-// when asked.
+// One frame, the picture taken before the present when asked.
 void SceneFrame(CGameFrame& frame, const char* picture) {
-    frame.Update();
-    if (picture != nullptr) {
-        winplat::Direct3DDevice(frame.mpDevice)
-            ->Clear(0, nullptr, D3DCLEAR_TARGET, UNSHOWN, 1.0f, 0);
-    }
-    plat::DeviceClear(frame.mpDevice, COLOUR_OPAQUE_BLACK);
-    plat::DeviceBeginScene(frame.mpDevice);
-    frame.Draw();
-    plat::DeviceEndScene(frame.mpDevice);
-    if (picture != nullptr && !WritePicture(frame.mpDevice, picture)) {
-        std::fprintf(stderr, "cannot write %s\n", picture);
-    }
-    plat::DevicePresent(frame.mpDevice);
+    bench::SceneFrame(
+        frame,
+        [&] {
+            if (picture == nullptr) return;
+            winplat::Direct3DDevice(frame.mpDevice)
+                ->Clear(0, nullptr, D3DCLEAR_TARGET, UNSHOWN, 1.0f, 0);
+        },
+        [&] {
+            if (picture != nullptr && !WritePicture(frame.mpDevice, picture)) {
+                std::fprintf(stderr, "cannot write %s\n", picture);
+            }
+        });
 }
 
 }  // namespace
