@@ -136,6 +136,6 @@ $(WEB_TEST_MODULES): tests/web/package-lock.json
 # against the cheapest program that shows it, and the browser game's page
 # load in headless Chromium. About 6 minutes.
 .PHONY: bench
-bench: setup configure web $(WEB_TEST_MODULES)
+bench: setup configure web windows $(WEB_TEST_MODULES)
 	@cmake --build --preset $(PRESET) -j $(JOBS) --target bench_programs
-	@bash bench/run_bench.sh build build-web
+	@bash bench/run_bench.sh build build-web build-windows

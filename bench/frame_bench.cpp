@@ -193,20 +193,19 @@ bool WritePicture(plat::Device* device, const char* path) {
 // filled with a colour the game never shows, so any pixel the frame leaves
 // undrawn shows in the picture.
 void SceneFrame(CGameFrame& frame, const char* picture) {
-    if (picture != nullptr) {
-        SDL_Renderer* renderer = frame.mpDevice->renderer->Get();
-        SDL_SetRenderDrawColor(renderer, 255, 0, 255, 255);
-        SDL_RenderClear(renderer);
-    }
-    plat::DeviceClear(frame.mpDevice, COLOUR_OPAQUE_BLACK);
-    frame.Update();
-    plat::DeviceBeginScene(frame.mpDevice);
-    frame.Draw();
-    plat::DeviceEndScene(frame.mpDevice);
-    if (picture != nullptr && !WritePicture(frame.mpDevice, picture)) {
-        std::fprintf(stderr, "cannot write %s\n", picture);
-    }
-    plat::DevicePresent(frame.mpDevice);
+    bench::SceneFrame(
+        frame,
+        [&] {
+            if (picture == nullptr) return;
+            SDL_Renderer* renderer = frame.mpDevice->renderer->Get();
+            SDL_SetRenderDrawColor(renderer, 255, 0, 255, 255);
+            SDL_RenderClear(renderer);
+        },
+        [&] {
+            if (picture != nullptr && !WritePicture(frame.mpDevice, picture)) {
+                std::fprintf(stderr, "cannot write %s\n", picture);
+            }
+        });
 }
 
 // KELDORAIN_BENCH_WINDOW's size, once the renderer draws at it.

@@ -7,7 +7,9 @@
 #include <cstring>
 
 #include "cgameframe.h"
+#include "colour.h"
 #include "platform/pinput.h"
+#include "platform/pvideo.h"
 
 namespace bench {
 
@@ -76,6 +78,21 @@ inline void StayInScene(CGameFrame& frame, const Scene& scene) {
         (frame.mScene != SCENE_PLAY || frame.mbGoal || frame.mbFadeOut)) {
         Enter(frame, scene);
     }
+}
+
+// One frame of the scene as RunFrame makes it; where a picture is taken,
+// `ready` sees the back buffer just before the frame's clear and `drawn`
+// between the draw and the present.
+template <typename Ready, typename Drawn>
+void SceneFrame(CGameFrame& frame, Ready ready, Drawn drawn) {
+    frame.Update();
+    ready();
+    plat::DeviceClear(frame.mpDevice, COLOUR_OPAQUE_BLACK);
+    plat::DeviceBeginScene(frame.mpDevice);
+    frame.Draw();
+    plat::DeviceEndScene(frame.mpDevice);
+    drawn();
+    plat::DevicePresent(frame.mpDevice);
 }
 
 // Straight into play on the benchmark stage, as the stage select's start

@@ -79,7 +79,8 @@ def plot(runs, path):
 def scene_rows(out):
     """Per scene: the game's and the cheapest program's whole-process CPU
     per frame, medians over the rounds, and the median of each round's
-    ratio; with the empty window's."""
+    ratio; with the empty window's. On Linux in OUT, the Windows game and
+    its floor under Wine in OUT/windows."""
     with open(os.path.join(out, "scenes.txt")) as f:
         scenes = f.read().split()
     rounds = sorted(int(name[len("empty-"):-len(".ideal")])
@@ -201,6 +202,15 @@ def main():
             f"({low:.2f}–{high:.2f}); game / empty window "
             f"{empty_us / 1000:.2f} ms = {over_empty:.2f} × | "
             f"≤ 1.05 ×: {verdict(ratio <= 1.05)} |")
+    win_rows, win_empty_us, win_rounds, win_loads = scene_rows(
+        os.path.join(out, "windows"))
+    for scene, game_us, floor_us, ratio, low, high, over_empty in win_rows:
+        add(f"| 10 | Windows under Wine, whole-process CPU per frame, "
+            f"{scene}: game / Direct3D 9 floor, median of {win_rounds} | "
+            f"{game_us / 1000:.2f} ms / {floor_us / 1000:.2f} ms = "
+            f"{ratio:.2f} × ({low:.2f}–{high:.2f}); game / empty window "
+            f"{win_empty_us / 1000:.2f} ms = {over_empty:.2f} × | "
+            f"≤ 1.10 ×: {verdict(ratio <= 1.10)} |")
     unseen = key_values(os.path.join(out, "unseen.out"))
     unseen_cpu = float(unseen["unseen_cpu_percent"])
     add(f"| 8 | CPU of the whole game, title, window seen / unmapped, 10 s "
@@ -229,7 +239,8 @@ def main():
     add("")
     add(f"Load average (1 min) at the end of each round of item 7: "
         f"{', '.join(f'{load:.1f}' for load in loads)} on "
-        f"{os.cpu_count()} cores.")
+        f"{os.cpu_count()} cores; of item 10: "
+        f"{', '.join(f'{load:.1f}' for load in win_loads)}.")
     add("")
     add(f"![Frame intervals over the play run]({PLOT})")
     text = "\n".join(lines)
@@ -245,4 +256,5 @@ def main():
         f.write(head + BLOCK_BEGIN + "\n" + text + "\n" + BLOCK_END + tail)
 
 
-main()
+if __name__ == "__main__":
+    main()

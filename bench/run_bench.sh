@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # make bench: every figure of docs/performance.md, measured in one go.
-#   bench/run_bench.sh <build dir> <browser game's page folder>
+#   bench/run_bench.sh <build dir> <browser game's page folder> \
+#       [<Windows build dir>, build-windows by default]
 # Real-window figures come from Xvfb servers of their own; the results stay
 # in <build dir>/bench-results, and the figures block and the interval plot
 # in docs/ are rewritten.
@@ -8,6 +9,7 @@ set -u
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
 BUILD=$(cd "$1" && pwd)
 WEB_PAGE=$(cd "$2" && pwd)
+WINDOWS_BUILD=$(cd "${3:-$(dirname "$0")/../build-windows}" && pwd)
 OUT="$BUILD/bench-results"
 PLAY_SECONDS=${BENCH_PLAY_SECONDS:-60}
 STARTS=${BENCH_STARTS:-9}
@@ -102,6 +104,10 @@ for size in 1280x720 1920x1080; do
     done
 done
 echo "$SCENE_SECONDS $WEAK_CPUS" >"$OUT/weak.txt"
+
+echo "== the Windows game in each scene against its floor, under Wine ($SCENE_ROUNDS rounds of ${SCENE_SECONDS} s, alternating)"
+/usr/bin/python3 "$ROOT/bench/wine_scenes.py" "$BUILD" "$WINDOWS_BUILD" \
+    "$OUT/windows" "$SCENE_SECONDS" "$SCENE_ROUNDS" || e2e_fail "Windows scenes"
 
 echo "== start-up, $STARTS starts each"
 e2e_start_xvfb 1920x1080x24

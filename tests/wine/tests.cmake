@@ -92,4 +92,14 @@ if(KELDORAIN_WINE_TEST AND WINE_PROGRAM AND MINGW_CXX AND XVFB_PROGRAM AND XDOTO
            WORKING_DIRECTORY ${CMAKE_SOURCE_DIR})
   set_tests_properties(wine_content_places PROPERTIES LABELS wine TIMEOUT 120
                        RESOURCE_LOCK wine_prefix)
+
+  # The sprite batch's cheap ways against plain drawing, pixel for pixel.
+  add_test(NAME wine_same_pixels
+           COMMAND ${SYSTEM_PYTHON}
+                   ${CMAKE_CURRENT_LIST_DIR}/wine_same_pixels.py
+                   ${WINDOWS_BUILD_DIR}/keldorain_bench_windows_scene.exe
+                   ${CMAKE_BINARY_DIR}/wine
+           WORKING_DIRECTORY ${CMAKE_SOURCE_DIR})
+  set_tests_properties(wine_same_pixels PROPERTIES LABELS wine TIMEOUT 240
+                       RESOURCE_LOCK wine_prefix)
 endif()

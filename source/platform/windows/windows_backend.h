@@ -38,6 +38,16 @@ bool ResetLostDevice(plat::Device* device);
 // The Direct3D device behind the handle.
 IDirect3DDevice9* Direct3DDevice(plat::Device* device);
 
+// KELDORAIN_SPRITES=plain: every sprite is drawn whole, filtered and
+// blended, and every frame cleared, as before the cheaper ways, so that
+// the pixels of both can be compared.
+bool PlainSprites();
+
+// The frame's clear, put off until its first draw: done then, or only on
+// the bars beside the picture when that draw writes every pixel of the
+// picture (`covered`). Once a frame; the end of the scene settles it too.
+void SettleClear(plat::Device* device, bool covered);
+
 // Where the game's picture lies on the back buffer: pixel for pixel, or,
 // when full screen had to keep the desktop's own size, scaled to fit and
 // centred between black bars.

@@ -3,6 +3,8 @@
 // share a texture and the same draw states.
 #include <d3d9.h>
 
+#include <cstdlib>
+#include <cstring>
 #include <vector>
 
 #include "platform/portable/texels.h"
@@ -25,11 +27,9 @@ constexpr size_t VERTICES_PER_QUAD = 6;  // two triangles
 // A run longer than this is sent in parts; the order stays the same.
 constexpr size_t MAX_RUN_VERTICES = 1024 * VERTICES_PER_QUAD;
 
-// What may change from one draw to the next. Sampling is by the nearest
-// texel when texels land on pixels one to one, and blending is off when
-// nothing beneath could show through (full alpha, an opaque picture, no
-// filtering in of its transparent margin): both give the same picture for
-// less work.
+// What may change from one draw to the next: the texture, blending (off
+// where nothing beneath could show through) and sampling (by the nearest
+// texel where texels land on pixels one to one).
 struct DrawStates {
     IDirect3DTexture9* texture;
     bool blend;
@@ -51,6 +51,7 @@ struct Sprite {
     DrawStates runStates;
     DrawStates applied;  // what the device has now
     bool appliedKnown;
+    bool plain;  // every sprite whole, filtered and blended
 };
 
 }  // namespace plat
@@ -137,11 +138,24 @@ void SendRun(plat::Sprite& sprite) {
 
 }  // namespace
 
+namespace winplat {
+
+bool PlainSprites() {
+    static const bool plain = [] {
+        const char* sprites = std::getenv("KELDORAIN_SPRITES");
+        return sprites != nullptr && std::strcmp(sprites, "plain") == 0;
+    }();
+    return plain;
+}
+
+}  // namespace winplat
+
 namespace plat {
 
 Sprite* CreateSprite(Device* device) {
     if (device == nullptr) return nullptr;
-    auto* sprite = new Sprite{device, {}, {}, {}, {}, false};
+    auto* sprite =
+        new Sprite{device, {}, {}, {}, {}, false, winplat::PlainSprites()};
     MatrixTranslation(&sprite->transform, 0, 0, 0);
     sprite->run.reserve(MAX_RUN_VERTICES);
     return sprite;
@@ -174,17 +188,36 @@ void SpriteDraw(Sprite* sprite, Texture* texture, const Rect& source,
 
     const TexelPlacer placer(sprite->transform, source, centre);
     const winplat::PictureArea& area = winplat::PictureOn(sprite->device);
-    if (placer.Outside(span, float(area.width), float(area.height))) {
-        return;  // wholly off the picture
-    }
+    const float width = float(area.width), height = float(area.height);
+    if (placer.Outside(span, width, height)) return;  // wholly off the picture
 
-    const bool nearest = placer.OnWholePixels(span) && area.scale == 1;
-    // The filter reaches past the drawn texels only when they do not land
-    // one to one, and then the transparent margin beside the picture counts.
-    const bool noMargin = texture->imageWidth == texture->width &&
-                          texture->imageHeight == texture->height;
-    const bool opaque =
-        alpha == 0xFF && texture->imageOpaque && (nearest || noMargin);
+    // The least the device must fill for the same pixels. Where every texel
+    // covers one pixel exactly, point sampling gives what linear filtering
+    // gives and only the texels that show need drawing; elsewhere filtering
+    // reaches one texel beyond what shows, and the rest of the span adds
+    // nothing. Blending is off where every texel sampled is opaque at full
+    // alpha: nothing beneath shows through.
+    TexelSpan drawn = span;
+    bool nearest = false, opaque = false;
+    if (!sprite->plain) {
+        const TexelSpan showing = texture->alpha.Showing(span);
+        if (showing.Empty()) return;
+        nearest = area.scale == 1 && placer.OnWholePixels(span);
+        drawn = nearest ? showing : FilterReach(showing, span);
+        if (placer.Outside(drawn, width, height)) return;
+        opaque = alpha == 0xFF && (nearest ? texture->alpha.Opaque(drawn)
+                                           : FilteredOpaque(
+                                                 *texture, drawn));
+    }
+    const PlacedQuad corners = placer.Corners(drawn);
+    // A first draw that writes every pixel of the picture makes the frame's
+    // clear needless.
+    winplat::SettleClear(sprite->device,
+                         opaque && placer.AxisAligned() &&
+                             corners.at[0].x <= 0 && corners.at[0].y <= 0 &&
+                             corners.at[3].x >= width &&
+                             corners.at[3].y >= height);
+
     const DrawStates states = {texture->texture, !opaque, nearest};
     if (!sprite->run.empty() &&
         (states != sprite->runStates ||
@@ -195,7 +228,6 @@ void SpriteDraw(Sprite* sprite, Texture* texture, const Rect& source,
 
     // Direct3D 9 puts pixel centres on whole coordinates, the picture on
     // half ones: half a pixel back, so each texel covers its own pixel.
-    const PlacedQuad corners = placer.Corners(span);
     Vertex quad[4];
     for (int i = 0; i < 4; ++i) {
         quad[i] = {corners.at[i].x * area.scale + area.left - 0.5f,

@@ -79,7 +79,7 @@ bool DecodePicture(const char* path, Picture* out) {
 }
 
 // Copies the picture to the texture's top-left, keyed, and clears the rest
-// to transparent black; notes whether the picture came out fully opaque.
+// to transparent black; notes which texels show and which are opaque.
 bool FillTexture(plat::Texture& texture, const Picture& picture,
                  uint32_t colourKey) {
     D3DLOCKED_RECT locked = {};
@@ -88,7 +88,7 @@ bool FillTexture(plat::Texture& texture, const Picture& picture,
     }
     texture.imageWidth = std::min(texture.width, picture.width);
     texture.imageHeight = std::min(texture.height, picture.height);
-    texture.imageOpaque = true;
+    texture.alpha.Start(texture.imageWidth, texture.imageHeight);
     for (int32_t y = 0; y < texture.height; ++y) {
         auto* row = reinterpret_cast<uint32_t*>(
             static_cast<uint8_t*>(locked.pBits) + y * locked.Pitch);
@@ -97,8 +97,7 @@ bool FillTexture(plat::Texture& texture, const Picture& picture,
         const uint32_t* from = &picture.argb[size_t(y) * picture.width];
         std::copy(from, from + texture.imageWidth, row);
         plat::ClearKeyedTexels(row, texture.imageWidth, colourKey);
-        texture.imageOpaque =
-            texture.imageOpaque && plat::RowOpaque(row, texture.imageWidth);
+        texture.alpha.AddRow(y, row);
     }
     texture.texture->UnlockRect(0);
     return true;
@@ -125,12 +124,28 @@ Texture* LoadTexture(Device* device, const char* path, int32_t width,
             D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &texture, nullptr))) {
         return nullptr;
     }
-    auto* loaded = new Texture{texture, width, height, 0, 0, false};
+    auto* loaded = new Texture{texture, width, height, 0, 0, {}};
     if (!FillTexture(*loaded, picture, colourKey)) {
         ReleaseTexture(loaded);
         return nullptr;
     }
     return loaded;
+}
+
+TexelSpan FilterReach(const TexelSpan& showing, const TexelSpan& span) {
+    return {std::max(showing.left - 1, span.left),
+            std::max(showing.top - 1, span.top),
+            std::min(showing.right + 1, span.right),
+            std::min(showing.bottom + 1, span.bottom)};
+}
+
+bool FilteredOpaque(const Texture& texture, const TexelSpan& span) {
+    const TexelSpan read = {std::max(span.left - 1, 0),
+                            std::max(span.top - 1, 0),
+                            std::min(span.right + 1, texture.width),
+                            std::min(span.bottom + 1, texture.height)};
+    return read.right <= texture.imageWidth &&
+           read.bottom <= texture.imageHeight && texture.alpha.Opaque(read);
 }
 
 void ReleaseTexture(Texture* texture) {

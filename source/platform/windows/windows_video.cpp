@@ -23,6 +23,8 @@ struct Device {
     D3DPRESENT_PARAMETERS presentParams = {};
     winplat::PictureArea area = {};
     bool lost = false;
+    bool clearDue = false;  // DeviceClear asked for, not done yet
+    uint32_t clearColour = 0;
     winplat::Sleeper sleeper;
 };
 
@@ -183,6 +185,38 @@ RECT PictureRect(const PictureArea& area) {
         static_cast<LONG>(std::lround(area.top + area.height * area.scale))};
 }
 
+void SettleClear(plat::Device* device, bool covered) {
+    if (!device->clearDue) return;
+    device->clearDue = false;
+    IDirect3DDevice9* d3d = device->device;
+    const PictureArea& area = device->area;
+    if (covered && !area.letterboxed) return;
+    if (covered) {
+        // Only the bars, black: the first draw writes the rest.
+        const RECT p = PictureRect(area);
+        const LONG w = LONG(device->presentParams.BackBufferWidth);
+        const LONG h = LONG(device->presentParams.BackBufferHeight);
+        const D3DRECT bars[] = {{0, 0, w, p.top},
+                                {0, p.bottom, w, h},
+                                {0, p.top, p.left, p.bottom},
+                                {p.right, p.top, w, p.bottom}};
+        d3d->Clear(4, bars, D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0);
+        return;
+    }
+    if (!area.letterboxed) {
+        d3d->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER,
+                   device->clearColour, 1.0f, 0);
+        return;
+    }
+    // The bars black, the game's colour only where its picture lies.
+    d3d->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000,
+               1.0f, 0);
+    const RECT picture = PictureRect(area);
+    const D3DRECT rect = {picture.left, picture.top, picture.right,
+                          picture.bottom};
+    d3d->Clear(1, &rect, D3DCLEAR_TARGET, device->clearColour, 1.0f, 0);
+}
+
 }  // namespace winplat
 
 namespace {
@@ -255,19 +289,9 @@ void ReleaseGraphics(Graphics* graphics) {
 
 void DeviceClear(Device* device, uint32_t argb) {
     if (device == nullptr) return;
-    const winplat::PictureArea& area = device->area;
-    if (!area.letterboxed) {
-        device->device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER,
-                              argb, 1.0f, 0);
-        return;
-    }
-    // The bars black, the game's colour only where its picture lies.
-    device->device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER,
-                          0xFF000000, 1.0f, 0);
-    const RECT picture = winplat::PictureRect(area);
-    const D3DRECT rect = {picture.left, picture.top, picture.right,
-                          picture.bottom};
-    device->device->Clear(1, &rect, D3DCLEAR_TARGET, argb, 1.0f, 0);
+    device->clearDue = true;
+    device->clearColour = argb;
+    if (winplat::PlainSprites()) winplat::SettleClear(device, false);
 }
 
 void DeviceBeginScene(Device* device) {
@@ -275,11 +299,14 @@ void DeviceBeginScene(Device* device) {
 }
 
 void DeviceEndScene(Device* device) {
-    if (device != nullptr) device->device->EndScene();
+    if (device == nullptr) return;
+    winplat::SettleClear(device, false);
+    device->device->EndScene();
 }
 
 void DevicePresent(Device* device) {
     if (device == nullptr) return;
+    winplat::SettleClear(device, false);
     if (device->lost) TryToRecover(device);
     if (device->device->Present(nullptr, nullptr, nullptr, nullptr) ==
         D3DERR_DEVICELOST) {
