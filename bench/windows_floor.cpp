@@ -216,7 +216,8 @@ int main(int argc, char** argv) {
     }
     const double seconds = std::atof(argv[2]);
     winplat::SetProgramStart(GetModuleHandleW(nullptr), SW_SHOWNORMAL);
-    plat::Window* window = plat::CreateGameWindow("floor", WIDTH, HEIGHT);
+    plat::Window* window =
+        plat::CreateGameWindow("floor", WINDOW_X, WINDOW_Y, WIDTH, HEIGHT);
     if (window == nullptr) return 1;
     plat::ShowGameWindow(window);
     plat::PlaceWindow(window, WINDOW_X, WINDOW_Y, WIDTH, HEIGHT);
