@@ -124,6 +124,17 @@ echo "== browser game: page load to the first title frame, $STARTS starts each"
 node "$ROOT/bench/web_load.js" "$WEB_PAGE" "$STARTS" >"$OUT/web_load.txt" \
     2>"$OUT/web_load.err" || e2e_fail "browser page load"
 
+# The browser game against its floor page (bench/web_floor.js), on the
+# scenes recorded above; the page held in a scene is built by make bench.
+WEB_BENCH_PAGE=${BENCH_WEB_BENCH_PAGE:-$ROOT/build-wasm/bench-page}
+WEB_SECONDS=${BENCH_WEB_SECONDS:-4}
+WEB_ROUNDS=${BENCH_WEB_ROUNDS:-5}
+echo "== browser game in each scene against its floor page ($WEB_ROUNDS rounds of ${WEB_SECONDS} s, alternating)"
+node "$ROOT/bench/web_floor.js" "$WEB_BENCH_PAGE" "$OUT" "$WEB_SECONDS" \
+    "$WEB_ROUNDS" $SCENES >"$OUT/web_floor.txt" 2>"$OUT/web_floor.err" ||
+    e2e_fail "browser floor"
+cut -d' ' -f1-3 /proc/loadavg >"$OUT/web_floor_load.txt"
+
 /usr/bin/python3 "$ROOT/bench/report.py" "$OUT" "$ROOT/docs" ||
     e2e_fail "report"
 [ "$E2E_FAILED" -eq 0 ] || cp -r "$OUT" "$E2E_WORK/"

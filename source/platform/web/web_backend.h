@@ -89,6 +89,9 @@ struct Device {
 struct Sprite {
     Device* device = nullptr;
     Matrix transform = {};
+    // Every draw whole, filtered linearly and blended, after a clear: what
+    // the cheap draws must match, for the browser tests to compare.
+    bool plain = false;
 };
 
 // Draws the waiting quads; called before anything else touches the back

@@ -341,28 +341,41 @@ void SpriteDraw(Sprite* sprite, Texture* texture, const Rect& source,
     // Most of the field lies outside the picture at any time.
     if (placer.Outside(span, width, height)) return;
 
-    // The least the same pixels need. Where every texel covers one pixel
-    // exactly, nearest sampling gives what linear filtering gives and only
-    // the texels that show need drawing; anywhere else filtering reaches one
-    // texel beyond what shows, and the rest of the span adds nothing.
-    // Either way a draw at full alpha that reads only opaque texels writes
-    // what blending would, and blending costs fill rate.
-    const SpanLook look = LookAt(texture->alpha, texture->looks, span,
-                                 texture->imageWidth, texture->imageHeight);
-    if (look.showing.Empty()) return;
-    const bool exact = placer.OnWholePixels(look.showing);
-    const TexelSpan drawn = exact ? look.showing : Grown(look.showing, 1, span);
-    if (placer.Outside(drawn, width, height)) return;
     BatchState state;
     state.texture = texture;
-    state.blended =
-        !(alpha == 0xFF && (exact ? look.opaque : look.filteredOpaque));
-    state.nearest = exact;
+    TexelSpan drawn = span;
+    if (!sprite->plain) {
+        // The least the same pixels need. Where every texel covers one
+        // pixel exactly, nearest sampling gives what linear filtering gives
+        // and only the texels that show need drawing; anywhere else
+        // filtering reaches one texel beyond what shows, and the rest of the
+        // span adds nothing. Either way a draw at full alpha that reads only
+        // opaque texels writes what blending would, and blending costs fill
+        // rate.
+        const SpanLook look = LookAt(texture->alpha, texture->looks, span,
+                                     texture->imageWidth,
+                                     texture->imageHeight);
+        if (look.showing.Empty()) return;
+        // Turned, a cut quad's corners snap to the rasteriser's sub-pixel
+        // grid otherwise than the whole quad's, and its edge texels came out
+        // up to 5 % apart on SwiftShader: a turned draw stays whole.
+        const bool exact = placer.OnWholePixels(look.showing);
+        if (exact) {
+            drawn = look.showing;
+        } else if (placer.AxisAligned()) {
+            drawn = Grown(look.showing, 1, span);
+        }
+        if (placer.Outside(drawn, width, height)) return;
+        state.blended =
+            !(alpha == 0xFF && (exact ? look.opaque : look.filteredOpaque));
+        state.nearest = exact;
+    }
     const PlacedQuad quad = placer.Corners(drawn);
     if (device.clearPending) {
         const PicturePoint& topLeft = quad.at[0];
         const PicturePoint& bottomRight = quad.at[3];
-        SettleClear(device, !state.blended && placer.AxisAligned() &&
+        SettleClear(device, !sprite->plain && !state.blended &&
+                                placer.AxisAligned() &&
                                 topLeft.x <= 0 && topLeft.y <= 0 &&
                                 bottomRight.x >= width &&
                                 bottomRight.y >= height);
