@@ -106,6 +106,8 @@ void MakeIndices(Device& device) {
 void DescribeVertices(Device& device) {
     glGenBuffers(1, &device.vertexBuffer);
     glBindBuffer(GL_ARRAY_BUFFER, device.vertexBuffer);
+    // New storage for every draw call: rewriting the storage an earlier
+    // call of the frame still reads made SwiftShader copy it whole.
     glBufferData(GL_ARRAY_BUFFER,
                  GLsizeiptr(BATCH_QUADS * CORNERS * sizeof(BatchVertex)),
                  nullptr, GL_STREAM_DRAW);
@@ -190,9 +192,11 @@ void FlushBatch(Device& device) {
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
         state.texture->filter = filter;
     }
-    glBufferSubData(GL_ARRAY_BUFFER, 0,
-                    GLsizeiptr(device.batch.size() * sizeof(BatchVertex)),
-                    device.batch.data());
+    // New storage for every draw call: rewriting the storage an earlier
+    // call of the frame still reads made SwiftShader copy it whole.
+    glBufferData(GL_ARRAY_BUFFER,
+                 GLsizeiptr(device.batch.size() * sizeof(BatchVertex)),
+                 device.batch.data(), GL_STREAM_DRAW);
     glDrawElements(GL_TRIANGLES,
                    GLsizei(device.batch.size() / CORNERS * INDICES_PER_QUAD),
                    GL_UNSIGNED_SHORT, nullptr);
