@@ -80,6 +80,15 @@ plat::Matrix Scaled(float sx, float sy, float x, float y) {
     return placed;
 }
 
+// Turned by `angle` about the source's centre, which lands at (x, y).
+plat::Matrix Turned(float angle, float x, float y) {
+    plat::Matrix turn, turned;
+    plat::MatrixRotationZ(&turn, angle);
+    const plat::Matrix toMiddle = Translation(x, y);
+    plat::MatrixMultiply(&turned, &turn, &toMiddle);
+    return turned;
+}
+
 enum Frame { FRAME_CASES, FRAME_BLENDED_COVER, FRAME_OPAQUE_COVER };
 
 EM_JS(int, FrameAsked, (), {
@@ -125,11 +134,8 @@ void DrawCuts(const Probe& probe) {
     DrawAt(probe, probe.block, Scaled(1.5f, 1.5f, 110.5f, 460.25f), whole,
            none, 0xFFFFFFFF);
     DrawAt(probe, probe.block, Translation(330, 480), whole, none, 0xFFFFFFFF);
-    plat::Matrix turn, turned;
-    plat::MatrixRotationZ(&turn, float(M_PI / 6));
-    const plat::Matrix toMiddle = Translation(564, 514);
-    plat::MatrixMultiply(&turned, &turn, &toMiddle);
-    DrawAt(probe, probe.block, turned, whole, middle, 0xFFFFFFFF);
+    DrawAt(probe, probe.block, Turned(float(M_PI / 6), 564, 514), whole,
+           middle, 0xFFFFFFFF);
     DrawAt(probe, probe.block, Scaled(1.5f, 1.5f, 730.5f, 470.5f), inside,
            none, 0xFFFFFFFF);
     DrawAt(probe, probe.keyed, Scaled(1.5f, 1.5f, 910.25f, 460), whole, none,
@@ -145,6 +151,14 @@ void DrawCover(const Probe& probe, uint32_t coverColour) {
            0x80FFFFFF);
 }
 
+// The frame's end; "ready" once the picture has settled.
+EM_BOOL Shown(Probe& probe) {
+    plat::SpriteEnd(probe.sprite);
+    plat::DevicePresent(probe.device);
+    if (++probe.frames == 10) EM_ASM(console.log('ready'));
+    return EM_TRUE;
+}
+
 // The cases, at the places web_test.js looks at.
 EM_BOOL DrawCases(double, void* data) {
     Probe& probe = *static_cast<Probe*>(data);
@@ -158,10 +172,7 @@ EM_BOOL DrawCases(double, void* data) {
         plat::SpriteBegin(probe.sprite);
         DrawCover(probe, probe.frame == FRAME_BLENDED_COVER ? 0x80FFFFFF
                                                             : 0xFFFFFFFF);
-        plat::SpriteEnd(probe.sprite);
-        plat::DevicePresent(probe.device);
-        if (++probe.frames == 10) EM_ASM(console.log('ready'));
-        return EM_TRUE;
+        return Shown(probe);
     }
     plat::DeviceClear(probe.device, 0xFF000000);
     plat::SpriteBegin(probe.sprite);
@@ -169,11 +180,8 @@ EM_BOOL DrawCases(double, void* data) {
     // neighbour.
     DrawAt(probe, probe.atlas, Translation(100, 100), cell0, none, 0xFFFFFFFF);
     // A quarter turn about the cell's middle, placed at (300, 100).
-    plat::Matrix turn, turned;
-    plat::MatrixRotationZ(&turn, float(M_PI / 2));
-    const plat::Matrix toMiddle = Translation(332, 132);
-    plat::MatrixMultiply(&turned, &turn, &toMiddle);
-    DrawAt(probe, probe.atlas, turned, cell0, middle, 0xFFFFFFFF);
+    DrawAt(probe, probe.atlas, Turned(float(M_PI / 2), 332, 132), cell0,
+           middle, 0xFFFFFFFF);
     // Half alpha over opaque white at (500, 100).
     DrawAt(probe, probe.white, Translation(500, 100), cell0, none, 0xFFFFFFFF);
     DrawAt(probe, probe.atlas, Translation(500, 100), cell0, none, 0x80FFFFFF);
@@ -185,10 +193,7 @@ EM_BOOL DrawCases(double, void* data) {
     // A colour that halves red and blue, at (900, 100).
     DrawAt(probe, probe.atlas, Translation(900, 100), cell0, none, 0xFF80FF80);
     DrawCuts(probe);
-    plat::SpriteEnd(probe.sprite);
-    plat::DevicePresent(probe.device);
-    if (++probe.frames == 10) EM_ASM(console.log('ready'));
-    return EM_TRUE;
+    return Shown(probe);
 }
 
 }  // namespace

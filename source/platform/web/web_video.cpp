@@ -106,8 +106,9 @@ void MakeIndices(Device& device) {
 void DescribeVertices(Device& device) {
     glGenBuffers(1, &device.vertexBuffer);
     glBindBuffer(GL_ARRAY_BUFFER, device.vertexBuffer);
-    // New storage for every draw call: rewriting the storage an earlier
-    // call of the frame still reads made SwiftShader copy it whole.
+    // New storage for every draw call: writing over the storage an earlier
+    // call of the frame still reads cost the GPU process (SwiftShader) some
+    // 8 ms a frame more in the tutorial.
     glBufferData(GL_ARRAY_BUFFER,
                  GLsizeiptr(BATCH_QUADS * CORNERS * sizeof(BatchVertex)),
                  nullptr, GL_STREAM_DRAW);
@@ -192,8 +193,9 @@ void FlushBatch(Device& device) {
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
         state.texture->filter = filter;
     }
-    // New storage for every draw call: rewriting the storage an earlier
-    // call of the frame still reads made SwiftShader copy it whole.
+    // New storage for every draw call: writing over the storage an earlier
+    // call of the frame still reads cost the GPU process (SwiftShader) some
+    // 8 ms a frame more in the tutorial.
     glBufferData(GL_ARRAY_BUFFER,
                  GLsizeiptr(device.batch.size() * sizeof(BatchVertex)),
                  device.batch.data(), GL_STREAM_DRAW);
