@@ -138,5 +138,4 @@ $(WEB_TEST_MODULES): tests/web/package-lock.json
 .PHONY: bench
 bench: setup configure web $(WEB_TEST_MODULES)
 	@cmake --build --preset $(PRESET) -j $(JOBS) --target bench_programs
-	@cmake --build --preset web -j $(JOBS) --target keldorain_bench_scene
 	@bash bench/run_bench.sh build build-web

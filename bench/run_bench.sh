@@ -125,7 +125,10 @@ node "$ROOT/bench/web_load.js" "$WEB_PAGE" "$STARTS" >"$OUT/web_load.txt" \
     2>"$OUT/web_load.err" || e2e_fail "browser page load"
 
 # The browser game against its floor page (bench/web_floor.js), on the
-# scenes recorded above; the page held in a scene is built by make bench.
+# scenes recorded above, with the game's page held in a scene built here
+# (make web has configured its tree).
+cmake --build --preset web -j 4 --target keldorain_bench_scene \
+    >"$OUT/web_floor_build.out" 2>&1 || e2e_fail "build the browser bench page"
 WEB_BENCH_PAGE=${BENCH_WEB_BENCH_PAGE:-$ROOT/build-wasm/bench-page}
 WEB_SECONDS=${BENCH_WEB_SECONDS:-4}
 WEB_ROUNDS=${BENCH_WEB_ROUNDS:-5}
