@@ -133,8 +133,9 @@ $(WEB_TEST_MODULES): tests/web/package-lock.json
 
 # Benchmarks (not part of the tests): the logic on the fake, the whole frame,
 # pacing, start-up and memory in a real window under Xvfb, each scene
-# against the cheapest program that shows it, and the browser game's page
-# load in headless Chromium. About 6 minutes.
+# against the cheapest program that shows it on Linux, under Wine and in
+# headless Chromium, a weak machine's two CPUs, and the browser game's page
+# load. About half an hour.
 .PHONY: bench
 bench: setup configure web windows $(WEB_TEST_MODULES)
 	@cmake --build --preset $(PRESET) -j $(JOBS) --target bench_programs

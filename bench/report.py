@@ -130,6 +130,30 @@ def weak_rows(out):
     return cpus, seconds, rows
 
 
+def web_floor_rows(out):
+    """Per scene: the browser game's and its floor page's CPU per frame of
+    Chromium's renderer and GPU processes, medians over the rounds, and the
+    median, lowest and highest of each round's ratio; with the load."""
+    per_scene = {}
+    with open(os.path.join(out, "web_floor.txt")) as f:
+        for line in f:
+            scene, _, game, floor, game_fps, floor_fps = line.split()
+            per_scene.setdefault(scene, []).append(
+                (float(game), float(floor), float(game_fps), float(floor_fps)))
+    rows = []
+    for scene, runs in per_scene.items():
+        ratios = [game / floor for game, floor, _, _ in runs]
+        rows.append((scene.replace("_", " "), len(runs),
+                     statistics.median(r[0] for r in runs),
+                     statistics.median(r[1] for r in runs),
+                     statistics.median(ratios), min(ratios), max(ratios),
+                     statistics.median(r[2] for r in runs),
+                     statistics.median(r[3] for r in runs)))
+    with open(os.path.join(out, "web_floor_load.txt")) as f:
+        load = f.read().split()[0]
+    return rows, load
+
+
 def verdict(ok):
     return "met" if ok else "NOT met"
 
@@ -221,13 +245,13 @@ def main():
     cpus, weak_seconds, weak = weak_rows(out)
     for size, played, rate, presents, p50, p99, per_scene in weak:
         worst = min(game for _, game, _ in per_scene)
-        add(f"| 10 | CPUs {cpus} only, {size} window: stage 6 walking, "
+        add(f"| 12 | CPUs {cpus} only, {size} window: stage 6 walking, "
             f"{played:.0f} s | {rate:.3f} updates/s, {presents:.1f} "
             f"presents/s, intervals p50 {p50:.2f}, p99 {p99:.2f} ms | 60.000 "
             f"updates/s: {verdict(abs(rate - 60.0) <= 0.06)} |")
         scenes_text = "; ".join(f"{scene} {game:.1f} / {ideal:.1f}"
                                 for scene, game, ideal in per_scene)
-        add(f"| 10 | CPUs {cpus} only, {size} window: presents/s, game / "
+        add(f"| 12 | CPUs {cpus} only, {size} window: presents/s, game / "
             f"cheapest program, {weak_seconds} s a scene | {scenes_text} | "
             f"60 in every scene: {verdict(worst >= 59.0)} |")
     web_game = statistics.median(float(game) for game, _ in web_loads)
@@ -236,6 +260,16 @@ def main():
         f"Chromium on SwiftShader, median of {len(web_loads)} | "
         f"{web_game:.0f} ms / blank WebGL page {web_blank:.0f} ms = "
         f"{web_game / web_blank:.2f} × | ratio shown |")
+    web_rows, web_load = web_floor_rows(out)
+    for scene, rounds, game, floor, ratio, low, high, game_fps, floor_fps \
+            in web_rows:
+        add(f"| 11 | browser game, {scene}: CPU per frame of Chromium's "
+            f"renderer and GPU processes, game / floor page, median of "
+            f"{rounds} | {game / 1000:.1f} ms / {floor / 1000:.1f} ms = "
+            f"{ratio:.2f} × ({low:.2f}–{high:.2f}); {game_fps:.1f} / "
+            f"{floor_fps:.1f} frames/s | ≤ 1.10 ×: {verdict(ratio <= 1.10)} |")
+    add("")
+    add(f"Load average (1 min) at the end of item 11: {web_load}.")
     add("")
     add(f"Load average (1 min) at the end of each round of item 7: "
         f"{', '.join(f'{load:.1f}' for load in loads)} on "

@@ -14,7 +14,7 @@ OUT="$BUILD/bench-results"
 PLAY_SECONDS=${BENCH_PLAY_SECONDS:-60}
 STARTS=${BENCH_STARTS:-9}
 SCENE_SECONDS=${BENCH_SCENE_SECONDS:-4}
-SCENE_ROUNDS=${BENCH_SCENE_ROUNDS:-3}
+SCENE_ROUNDS=${BENCH_SCENE_ROUNDS:-5}
 WEAK_CPUS=${BENCH_WEAK_CPUS:-0,1}
 source "$ROOT/tests/e2e/e2e_lib.sh"
 rm -rf "$OUT" && mkdir -p "$OUT"
@@ -129,6 +129,20 @@ bash "$ROOT/bench/unseen_window.sh" "$BUILD/keldorain" 10 "$OUT/unseen.out" ||
 echo "== browser game: page load to the first title frame, $STARTS starts each"
 node "$ROOT/bench/web_load.js" "$WEB_PAGE" "$STARTS" >"$OUT/web_load.txt" \
     2>"$OUT/web_load.err" || e2e_fail "browser page load"
+
+# The browser game against its floor page (bench/web_floor.js), on the
+# scenes recorded above, with the game's page held in a scene built here
+# (make web has configured its tree).
+cmake --build --preset web -j 4 --target keldorain_bench_scene \
+    >"$OUT/web_floor_build.out" 2>&1 || e2e_fail "build the browser bench page"
+WEB_BENCH_PAGE=${BENCH_WEB_BENCH_PAGE:-$ROOT/build-wasm/bench-page}
+WEB_SECONDS=${BENCH_WEB_SECONDS:-4}
+WEB_ROUNDS=${BENCH_WEB_ROUNDS:-5}
+echo "== browser game in each scene against its floor page ($WEB_ROUNDS rounds of ${WEB_SECONDS} s, alternating)"
+node "$ROOT/bench/web_floor.js" "$WEB_BENCH_PAGE" "$OUT" "$WEB_SECONDS" \
+    "$WEB_ROUNDS" $SCENES >"$OUT/web_floor.txt" 2>"$OUT/web_floor.err" ||
+    e2e_fail "browser floor"
+cut -d' ' -f1-3 /proc/loadavg >"$OUT/web_floor_load.txt"
 
 /usr/bin/python3 "$ROOT/bench/report.py" "$OUT" "$ROOT/docs" ||
     e2e_fail "report"

@@ -466,6 +466,26 @@ const scenarios = {
         stray(228, 300, black), 0],
     ];
     for (const [what, saw, most] of cases) check(what, saw <= most, `${saw} pixels off`);
+    await page.close();
+    // What the batch leaves out must change nothing: each frame drawn the
+    // cheap way and plainly (every sprite whole, filtered, blended, after
+    // a clear), a step of rounding apart at most.
+    for (const frame of ['cases', 'blended-cover', 'opaque-cover']) {
+      const pictures = [];
+      for (const sprites of ['cheap', 'plain']) {
+        const probe = await openGame(browser, origin, undefined, `pixel_probe.html?frame=${frame}&sprites=${sprites}`);
+        const begun = Date.now();
+        while (!probe.trace.includes('ready') && Date.now() - begun < 15000) await sleep(50);
+        problems.push(...probe.problems);
+        pictures.push(await capture(probe.page, 0, 0, WIDTH, HEIGHT));
+        await probe.page.close();
+      }
+      let apart = 0;
+      for (let i = 0; i < pictures[0].length; i += 4) {
+        if ([0, 1, 2].some((c) => Math.abs(pictures[0][i + c] - pictures[1][i + c]) > 1)) apart += 1;
+      }
+      check(`${frame}: the cheap draws show what plain ones do`, apart === 0, `${apart} pixels apart`);
+    }
     return problems;
   },
 

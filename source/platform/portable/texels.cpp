@@ -188,4 +188,30 @@ bool AlphaMap::Opaque(const TexelSpan& span) const {
     return true;
 }
 
+TexelSpan Grown(const TexelSpan& span, int32_t by, const TexelSpan& bounds) {
+    return {std::max(span.left - by, bounds.left),
+            std::max(span.top - by, bounds.top),
+            std::min(span.right + by, bounds.right),
+            std::min(span.bottom + by, bounds.bottom)};
+}
+
+SpanLook LookAt(const AlphaMap& alpha, std::vector<SpanLook>& looks,
+                const TexelSpan& span, int32_t imageWidth,
+                int32_t imageHeight) {
+    for (const SpanLook& look : looks) {
+        if (look.span == span) return look;
+    }
+    const TexelSpan showing = alpha.Showing(span);
+    const TexelSpan image = {0, 0, imageWidth, imageHeight};
+    // A filtered draw covers what shows and one texel more; its edge pixels
+    // read one texel beyond that, and the texture's edge repeats the
+    // image's last texels.
+    const bool filteredOpaque =
+        !showing.Empty() &&
+        alpha.Opaque(Grown(Grown(showing, 1, span), 1, image));
+    looks.push_back({span, showing, !showing.Empty() && alpha.Opaque(showing),
+                     filteredOpaque});
+    return looks.back();
+}
+
 }  // namespace plat

@@ -121,4 +121,23 @@ private:
     std::vector<uint64_t> mShows, mOpaque;
 };
 
+// The span grown by `by` texels on each side, kept within `bounds`.
+TexelSpan Grown(const TexelSpan& span, int32_t by, const TexelSpan& bounds);
+
+// What shows of one span of an image drawn as a sprite.
+struct SpanLook {
+    TexelSpan span, showing;
+    bool opaque;  // everything that shows is opaque
+    // Every texel that filtering the drawn quad reads is opaque, so a
+    // scaled or turned draw needs no blending either.
+    bool filteredOpaque;
+};
+
+// The look of `span` of an imageWidth x imageHeight image, found once for
+// each span and kept in `looks` (the game draws a few spans of each
+// texture).
+SpanLook LookAt(const AlphaMap& alpha, std::vector<SpanLook>& looks,
+                const TexelSpan& span, int32_t imageWidth,
+                int32_t imageHeight);
+
 }  // namespace plat

@@ -93,17 +93,9 @@ struct Texture {
     int32_t requestedHeight = 0;
     uint32_t colourKey = 0;
     bool argbOnly = false;  // the software renderer's layout
-    // What shows of each span drawn so far (the game draws a few spans of
-    // each texture), from the texels' alpha.
-    struct Look {
-        TexelSpan span, showing;
-        bool opaque;  // everything that shows is opaque
-        // Every texel that filtering the drawn quad reads is opaque, so a
-        // scaled draw needs no blending either.
-        bool filteredOpaque;
-    };
+    // What shows of each span drawn so far, from the texels' alpha.
     AlphaMap alpha;
-    std::vector<Look> looks;
+    std::vector<SpanLook> looks;
     SDL_ScaleMode scale = SDL_ScaleModeLinear;
     SDL_BlendMode blend = SDL_BLENDMODE_BLEND;
     int64_t lastBatch = -1;  // the device's batch of its last draw

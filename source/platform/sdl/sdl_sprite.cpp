@@ -90,33 +90,6 @@ void DrawSoftware(SDL_Renderer* renderer, Texture& texture,
     }
 }
 
-// The span grown by `by` texels on each side, kept within `bounds`.
-TexelSpan Grown(const TexelSpan& span, int32_t by, const TexelSpan& bounds) {
-    return {std::max(span.left - by, bounds.left),
-            std::max(span.top - by, bounds.top),
-            std::min(span.right + by, bounds.right),
-            std::min(span.bottom + by, bounds.bottom)};
-}
-
-// What shows of the span, found once for each span of the texture.
-const Texture::Look& LookAt(Texture& texture, const TexelSpan& span) {
-    for (const Texture::Look& look : texture.looks) {
-        if (look.span == span) return look;
-    }
-    const TexelSpan showing = texture.alpha.Showing(span);
-    const TexelSpan image = {0, 0, texture.imageWidth, texture.imageHeight};
-    // A filtered draw covers what shows and one texel more (DrawHardware);
-    // its edge pixels read one texel beyond that, and the texture's edge
-    // repeats the image's last texels.
-    const bool filteredOpaque =
-        !showing.Empty() &&
-        texture.alpha.Opaque(Grown(Grown(showing, 1, span), 1, image));
-    texture.looks.push_back({span, showing,
-                             !showing.Empty() && texture.alpha.Opaque(showing),
-                             filteredOpaque});
-    return texture.looks.back();
-}
-
 // SDL hands a texture's scale mode to the driver at once, not in its queue
 // of draws: draws of the texture still queued would take the new mode too,
 // so the queue goes out first.
@@ -153,7 +126,8 @@ void DrawHardware(Device& device, const Sprite& sprite, Texture& texture,
         DrawGeometry(renderer, texture, placer, span, argb, false);
         return;
     }
-    const Texture::Look& look = LookAt(texture, span);
+    const SpanLook look = LookAt(texture.alpha, texture.looks, span,
+                                 texture.imageWidth, texture.imageHeight);
     const TexelSpan& showing = look.showing;
     if (showing.Empty()) return;
     const bool exact = sprite.unscaled && placer.OnWholePixels(showing);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/pmatrix.h"
+#include "platform/portable/texels.h"
 #include "platform/pvideo.h"
 
 namespace plat {
@@ -42,9 +43,11 @@ struct Texture {
     // draws past the image.
     int32_t imageWidth = 0;
     int32_t imageHeight = 0;
-    // Every texel of the image is fully opaque: drawn at full alpha it needs
-    // no blending.
-    bool opaque = false;
+    // Which texels show and which are opaque, and what shows of each span
+    // drawn so far: a draw is cut to what shows and left unblended where
+    // nothing shows through.
+    AlphaMap alpha;
+    std::vector<SpanLook> looks;
     int32_t filter = 0;  // the sampling now set on it, 0 before the first draw
 };
 
@@ -71,6 +74,13 @@ struct Device {
     // The quads waiting for one draw call, all drawn as batchState says.
     std::vector<BatchVertex> batch;
     BatchState batchState;
+    // What the context is set to now, so a draw call sets only what changes.
+    bool blending = true;
+    unsigned boundTexture = 0;
+    // The frame's clear waits for its first draw: one that covers the
+    // picture unblended leaves nothing of it to see.
+    bool clearPending = false;
+    uint32_t clearColour = 0;
     bool presented = false;  // the first frame has been drawn
     // Every live texture made on it, in the order they were made.
     std::vector<Texture*> textures;
@@ -79,11 +89,18 @@ struct Device {
 struct Sprite {
     Device* device = nullptr;
     Matrix transform = {};
+    // Every draw whole, filtered linearly and blended, after a clear: what
+    // the cheap draws must match, for the browser tests to compare.
+    bool plain = false;
 };
 
 // Draws the waiting quads; called before anything else touches the back
 // buffer and at the end of the batch.
 void FlushBatch(Device& device);
+
+// Clears the back buffer if the frame's clear is still waiting and the
+// first draw does not cover the picture; called before that draw.
+void SettleClear(Device& device, bool firstDrawCoversPicture);
 
 // Called when a lost context comes back: makes every texture of the device
 // again from its file, already in memory in the page's file system.

@@ -34,14 +34,6 @@ EM_BOOL OnAnimationFrame(double time, void*) {
 
 }  // namespace
 
-namespace plat {
-
-int64_t MonotonicNanos() { return int64_t(emscripten_get_now() * 1e6); }
-
-uint32_t MilliClock() { return uint32_t(int64_t(emscripten_get_now())); }
-
-}  // namespace plat
-
 // Called by the page with the answer to the question.
 extern "C" EMSCRIPTEN_KEEPALIVE void KeldorainStart(int fullScreen) {
     if (gStarted) return;

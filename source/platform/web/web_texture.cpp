@@ -51,20 +51,19 @@ private:
     int mHeight = 0;
 };
 
-// Keys the top-left width x height of the image in place; true when every
-// texel left is fully opaque.
-bool KeyImage(const Decoded& image, int32_t width, int32_t height,
-              uint32_t colourKey) {
+// Keys the top-left width x height of the image in place and maps what
+// shows of it.
+void KeyImage(const Decoded& image, int32_t width, int32_t height,
+              uint32_t colourKey, AlphaMap* alpha) {
     // RGBA bytes read as little-endian words are ABGR.
     const uint32_t key = colourKey == 0 ? 0 : AbgrOf(colourKey);
-    bool opaque = true;
+    alpha->Start(width, height);
     for (int32_t y = 0; y < height; ++y) {
         auto* row = reinterpret_cast<uint32_t*>(image.Pixels()) +
                     size_t(y) * size_t(image.Width());
         ClearKeyedTexels(row, width, key);
-        opaque = opaque && RowOpaque(row, width);
+        alpha->AddRow(y, row);
     }
-    return opaque;
 }
 
 // Decodes the texture's file and gives it to the current context as a new
@@ -82,7 +81,8 @@ bool Upload(Texture& texture) {
 
     texture.imageWidth = imageWidth;
     texture.imageHeight = imageHeight;
-    texture.opaque = KeyImage(image, imageWidth, imageHeight, texture.colourKey);
+    KeyImage(image, imageWidth, imageHeight, texture.colourKey, &texture.alpha);
+    texture.looks.clear();
     texture.filter = 0;
     glGenTextures(1, &texture.id);
     glBindTexture(GL_TEXTURE_2D, texture.id);
@@ -122,6 +122,7 @@ Texture* LoadTexture(Device* device, const char* path, int32_t width,
         delete texture;
         return nullptr;
     }
+    device->boundTexture = 0;  // the upload bound it
     texture->device = device;
     device->textures.push_back(texture);
     return texture;
@@ -134,6 +135,7 @@ void RemakeTextures(Device& device) {
         texture->id = 0;
         Upload(*texture);
     }
+    device.boundTexture = 0;
 }
 
 void ReleaseTexture(Texture* texture) {
@@ -143,6 +145,7 @@ void ReleaseTexture(Texture* texture) {
     if (device != nullptr) {
         FlushBatch(*device);
         glDeleteTextures(1, &texture->id);
+        device->boundTexture = 0;  // its name may come back for another
         auto& list = device->textures;
         list.erase(std::remove(list.begin(), list.end(), texture), list.end());
     }

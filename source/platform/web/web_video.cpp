@@ -106,6 +106,9 @@ void MakeIndices(Device& device) {
 void DescribeVertices(Device& device) {
     glGenBuffers(1, &device.vertexBuffer);
     glBindBuffer(GL_ARRAY_BUFFER, device.vertexBuffer);
+    // New storage for every draw call: writing over the storage an earlier
+    // call of the frame still reads cost the GPU process (SwiftShader) some
+    // 8 ms a frame more in the tutorial.
     glBufferData(GL_ARRAY_BUFFER,
                  GLsizeiptr(BATCH_QUADS * CORNERS * sizeof(BatchVertex)),
                  nullptr, GL_STREAM_DRAW);
@@ -172,21 +175,30 @@ EM_BOOL OnContextRestored(int, const void*, void* data) {
 void FlushBatch(Device& device) {
     if (device.batch.empty()) return;
     const BatchState& state = device.batchState;
-    if (state.blended) {
-        glEnable(GL_BLEND);
-    } else {
-        glDisable(GL_BLEND);
+    if (device.blending != state.blended) {
+        if (state.blended) {
+            glEnable(GL_BLEND);
+        } else {
+            glDisable(GL_BLEND);
+        }
+        device.blending = state.blended;
     }
-    glBindTexture(GL_TEXTURE_2D, state.texture->id);
+    if (device.boundTexture != state.texture->id) {
+        glBindTexture(GL_TEXTURE_2D, state.texture->id);
+        device.boundTexture = state.texture->id;
+    }
     const GLint filter = state.nearest ? GL_NEAREST : GL_LINEAR;
     if (state.texture->filter != filter) {
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
         state.texture->filter = filter;
     }
-    glBufferSubData(GL_ARRAY_BUFFER, 0,
-                    GLsizeiptr(device.batch.size() * sizeof(BatchVertex)),
-                    device.batch.data());
+    // New storage for every draw call: writing over the storage an earlier
+    // call of the frame still reads cost the GPU process (SwiftShader) some
+    // 8 ms a frame more in the tutorial.
+    glBufferData(GL_ARRAY_BUFFER,
+                 GLsizeiptr(device.batch.size() * sizeof(BatchVertex)),
+                 device.batch.data(), GL_STREAM_DRAW);
     glDrawElements(GL_TRIANGLES,
                    GLsizei(device.batch.size() / CORNERS * INDICES_PER_QUAD),
                    GL_UNSIGNED_SHORT, nullptr);
@@ -244,6 +256,8 @@ void SetDeviceStates(Device* device) {
     // Straight alpha, as every sprite expects.
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glEnable(GL_BLEND);
+    device->blending = true;
+    device->boundTexture = 0;
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
 }
@@ -265,6 +279,15 @@ void ReleaseGraphics(Graphics*) {}
 void DeviceClear(Device* device, uint32_t argb) {
     if (device == nullptr) return;
     FlushBatch(*device);
+    device->clearPending = true;
+    device->clearColour = argb;
+}
+
+void SettleClear(Device& device, bool firstDrawCoversPicture) {
+    if (!device.clearPending) return;
+    device.clearPending = false;
+    if (firstDrawCoversPicture) return;
+    const uint32_t argb = device.clearColour;
     glClearColor(float((argb >> 16) & 0xFF) / 255.0f,
                  float((argb >> 8) & 0xFF) / 255.0f, float(argb & 0xFF) / 255.0f,
                  float(argb >> 24) / 255.0f);
@@ -274,12 +297,17 @@ void DeviceClear(Device* device, uint32_t argb) {
 void DeviceBeginScene(Device*) {}
 
 void DeviceEndScene(Device* device) {
-    if (device != nullptr) FlushBatch(*device);
+    if (device == nullptr) return;
+    FlushBatch(*device);
+    SettleClear(*device, false);
 }
 
 // The browser shows the canvas when the animation-frame callback returns.
 void DevicePresent(Device* device) {
-    if (device == nullptr || device->presented) return;
+    if (device == nullptr) return;
+    FlushBatch(*device);
+    SettleClear(*device, false);  // a frame with no scene at all
+    if (device->presented) return;
     device->presented = true;
     ReportFirstFrame();
 }
@@ -315,19 +343,49 @@ void SpriteDraw(Sprite* sprite, Texture* texture, const Rect& source,
 
     const TexelPlacer placer(sprite->transform, source, centre);
     Device& device = *sprite->device;
+    const float width = float(device.width), height = float(device.height);
     // Most of the field lies outside the picture at any time.
-    if (placer.Outside(span, float(device.width), float(device.height))) {
-        return;
-    }
+    if (placer.Outside(span, width, height)) return;
 
-    // An opaque picture at full alpha covers what lies under it whether it
-    // blends or not, and blending costs fill rate.
     BatchState state;
     state.texture = texture;
-    state.blended = !(texture->opaque && alpha == 0xFF);
-    // Every pixel centre on a texel centre: nearest sampling gives what
-    // linear filtering would.
-    state.nearest = placer.OnWholePixels(span);
+    TexelSpan drawn = span;
+    if (!sprite->plain) {
+        // The least the same pixels need. Where every texel covers one
+        // pixel exactly, nearest sampling gives what linear filtering gives
+        // and only the texels that show need drawing; anywhere else
+        // filtering reaches one texel beyond what shows, and the rest of the
+        // span adds nothing. Either way a draw at full alpha that reads only
+        // opaque texels writes what blending would, and blending costs fill
+        // rate.
+        const SpanLook look = LookAt(texture->alpha, texture->looks, span,
+                                     texture->imageWidth,
+                                     texture->imageHeight);
+        if (look.showing.Empty()) return;
+        // Turned, a cut quad's corners snap to the rasteriser's sub-pixel
+        // grid otherwise than the whole quad's, and its edge texels came out
+        // up to 5 % apart on SwiftShader: a turned draw stays whole.
+        const bool exact = placer.OnWholePixels(look.showing);
+        if (exact) {
+            drawn = look.showing;
+        } else if (placer.AxisAligned()) {
+            drawn = Grown(look.showing, 1, span);
+        }
+        if (placer.Outside(drawn, width, height)) return;
+        state.blended =
+            !(alpha == 0xFF && (exact ? look.opaque : look.filteredOpaque));
+        state.nearest = exact;
+    }
+    const PlacedQuad quad = placer.Corners(drawn);
+    if (device.clearPending) {
+        const PicturePoint& topLeft = quad.at[0];
+        const PicturePoint& bottomRight = quad.at[3];
+        SettleClear(device, !sprite->plain && !state.blended &&
+                                placer.AxisAligned() &&
+                                topLeft.x <= 0 && topLeft.y <= 0 &&
+                                bottomRight.x >= width &&
+                                bottomRight.y >= height);
+    }
     if (!(state == device.batchState) ||
         device.batch.size() >= size_t(BATCH_QUADS * CORNERS)) {
         FlushBatch(device);
@@ -335,13 +393,12 @@ void SpriteDraw(Sprite* sprite, Texture* texture, const Rect& source,
     }
     const uint8_t colour[4] = {uint8_t(argb >> 16), uint8_t(argb >> 8),
                                uint8_t(argb), alpha};
-    const float width = float(texture->imageWidth);
-    const float height = float(texture->imageHeight);
-    const PlacedQuad quad = placer.Corners(span);
+    const float imageWidth = float(texture->imageWidth);
+    const float imageHeight = float(texture->imageHeight);
     for (int i = 0; i < CORNERS; ++i) {
         device.batch.push_back(BatchVertex{
-            quad.at[i].x, quad.at[i].y, float(quad.us[i]) / width,
-            float(quad.vs[i]) / height,
+            quad.at[i].x, quad.at[i].y, float(quad.us[i]) / imageWidth,
+            float(quad.vs[i]) / imageHeight,
             {colour[0], colour[1], colour[2], colour[3]}});
     }
 }
