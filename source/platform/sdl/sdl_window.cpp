@@ -188,6 +188,9 @@ Window* CreateGameWindow(const char* className, int32_t x, int32_t y,
         ApplyPlace(gWindow);
         return &gWindow;
     }
+    // The frame's construction reports the failure itself; this says why.
+    std::fprintf(stderr, "KELDORAIN: the window could not be made: %s\n",
+                 SDL_GetError());
     return nullptr;
 }
 
