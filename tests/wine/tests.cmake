@@ -28,15 +28,6 @@ if(KELDORAIN_WINE_TEST AND WINE_PROGRAM AND MINGW_CXX AND XVFB_PROGRAM AND XDOTO
            WORKING_DIRECTORY ${CMAKE_SOURCE_DIR})
   set_tests_properties(windows_build PROPERTIES LABELS wine TIMEOUT 60)
 
-  add_test(NAME wine_end_to_end
-           COMMAND ${SYSTEM_PYTHON}
-                   ${CMAKE_CURRENT_LIST_DIR}/wine_e2e.py
-                   ${WINDOWS_BUILD_DIR}/keldorain.exe ${CMAKE_BINARY_DIR}/wine
-           WORKING_DIRECTORY ${CMAKE_SOURCE_DIR})
-  # Timing matters (held keys, 60 updates a second): give it room.
-  set_tests_properties(wine_end_to_end PROPERTIES LABELS wine TIMEOUT 300
-                       PROCESSORS 4 RESOURCE_LOCK wine_prefix)
-
   # A script that plays the game on its own screens: the exe and the
   # folder of the shared Wine prefix.
   function(add_wine_play name script timeout)
@@ -47,6 +38,9 @@ if(KELDORAIN_WINE_TEST AND WINE_PROGRAM AND MINGW_CXX AND XVFB_PROGRAM AND XDOTO
     set_tests_properties(${name} PROPERTIES LABELS wine TIMEOUT ${timeout}
                          RESOURCE_LOCK wine_prefix)
   endfunction()
+  # Timing matters (held keys, 60 updates a second): give it room.
+  add_wine_play(wine_end_to_end wine_e2e.py 300)
+  set_tests_properties(wine_end_to_end PROPERTIES PROCESSORS 4)
   add_wine_play(wine_full_screen wine_fullscreen.py 120)
   add_wine_play(wine_desktop wine_desktop.py 180)
 
@@ -73,14 +67,9 @@ if(KELDORAIN_WINE_TEST AND WINE_PROGRAM AND MINGW_CXX AND XVFB_PROGRAM AND XDOTO
   set_tests_properties(wine_gamepad PROPERTIES LABELS wine TIMEOUT 180
                        RESOURCE_LOCK wine_prefix)
 
-  add_test(NAME wine_records
-           COMMAND ${SYSTEM_PYTHON}
-                   ${CMAKE_CURRENT_LIST_DIR}/wine_records.py
-                   ${WINDOWS_BUILD_DIR}/keldorain.exe ${CMAKE_BINARY_DIR}/wine
-           WORKING_DIRECTORY ${CMAKE_SOURCE_DIR})
   # Three walks through the tutorial in real time.
-  set_tests_properties(wine_records PROPERTIES LABELS wine TIMEOUT 400
-                       PROCESSORS 4 RESOURCE_LOCK wine_prefix)
+  add_wine_play(wine_records wine_records.py 400)
+  set_tests_properties(wine_records PROPERTIES PROCESSORS 4)
 
   # The program as the zip holds it, unzipped.
   add_test(NAME wine_content_places
