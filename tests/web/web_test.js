@@ -395,6 +395,9 @@ const scenarios = {
     const stalls = await page.evaluate(() => window.__frames.slice(1)
       .map((t, i) => t - window.__frames[i]).filter((gap) => gap > 4000 / 60).map(Math.round));
     const dropped = stalls.reduce((sum, gap) => sum + gap - 4000 / 60, 0) / 1000;
+    // The game keeps the part of an update a stall leaves over, so each
+    // stall drops its time to within one update either way.
+    const allowed = 0.15 + stalls.length / 60;
     // Over the whole run, so that a busy moment at the start does not decide
     // whether the display was another rate than the game's.
     const rate = await page.evaluate(() => {
@@ -402,8 +405,9 @@ const scenarios = {
       return (frames.length - 1) * 1000 / (frames[frames.length - 1] - frames[0]);
     });
     check('the display ran at anything but 60 Hz', Math.abs(rate - 60) > 5, rate.toFixed(1) + ' frames/s');
-    check('the timer keeps wall time over 20 s, less what stalls dropped', Math.abs(shown - (wall - dropped)) < 0.15,
-      `${shown} s shown in ${wall.toFixed(3)} s; frame gaps over four updates: ${JSON.stringify(stalls)}`);
+    check('the timer keeps wall time over 20 s, less what stalls dropped', Math.abs(shown - (wall - dropped)) < allowed,
+      `${shown} s shown in ${wall.toFixed(3)} s, ${allowed.toFixed(3)} s allowed; ` +
+      `frame gaps over four updates: ${JSON.stringify(stalls)}`);
     return problems;
   },
 
