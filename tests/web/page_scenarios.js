@@ -56,7 +56,9 @@ module.exports = (helpers) => {
         canvas.addEventListener('webglcontextrestored', () => { window.__restored += 1; });
         window.__loser.loseContext();
       });
-      await sleep(2000);
+      // A second longer than the count asked of the timer, so that frames a
+      // busy machine drops cannot take it under.
+      await sleep(3000);
       await page.evaluate(() => window.__loser.restoreContext());
       if (!await waitFor(page, 'the context comes back', () => window.__restored === 1, 10)) return problems;
       await sleep(300);
@@ -214,18 +216,27 @@ module.exports = (helpers) => {
       if (!await answerQuestion(page, 'Escape')) return problems;
       const read = digitReader();
       await enterTutorial(page, trace, read);
+      // The game runs on while its page shows, and a busy machine can take
+      // seconds to switch tabs: only that time may reach the timer.
+      const shownFrom = Date.now();
       const before = await shownSeconds(page, read);
       const other = await browser.newPage();
       await other.bringToFront();
       await waitFor(page, 'the game\'s page is hidden', () => document.hidden, 10);
+      let shownFor = Date.now() - shownFrom;
       await sleep(5000);
       const hiddenState = await page.evaluate(() => window.__audio.contexts.map((c) => c.state));
       check('a hidden page\'s sound is suspended', JSON.stringify(hiddenState) === '["suspended"]', JSON.stringify(hiddenState));
+      const shownAgain = Date.now();
       await page.bringToFront();
       await waitFor(page, 'the game\'s page is shown again', () => !document.hidden, 10);
       await waitFor(page, 'its sound runs again', () => window.__audio.contexts.every((c) => c.state === 'running'), 10);
       const after = await shownSeconds(page, read);
-      check('the timer goes on where it was', after !== null && after - before <= 1, `${before} s, then ${after} s`);
+      shownFor += Date.now() - shownAgain;
+      // One second more for where the shown second was when it was read.
+      const allowed = 1 + Math.ceil(shownFor / 1000);
+      check('the timer goes on where it was', after !== null && after - before <= allowed,
+        `${before} s, then ${after} s, ${allowed} s allowed for ${shownFor} ms shown`);
       await other.close();
       return problems;
     },
