@@ -309,6 +309,28 @@ field_moved_walking() {
     differing_pixels "$E2E_WORK/field-before.png" "$E2E_WORK/field-after.png" 3%
 }
 
+# walk_to_wall <key> <seconds>: holds an arrow that long, then on while the
+# field still slides (at most 40 looks more), so that a busy machine, which
+# drops the updates of stalled frames and walks less far in a second, still
+# reaches the wall or the goal.
+walk_to_wall() {
+    local look
+    xdotool keydown "$1"
+    sleep "$2"
+    shot walk-a
+    for look in $(seq 40); do
+        sleep 0.25
+        shot walk-b
+        game_crop walk-a 1280 440 0 80 walk-field-a
+        game_crop walk-b 1280 440 0 80 walk-field-b
+        [ "$(differing_pixels "$E2E_WORK/walk-field-a.png" \
+            "$E2E_WORK/walk-field-b.png" 3%)" -lt 5000 ] && break
+        mv "$E2E_WORK/walk-b.png" "$E2E_WORK/walk-a.png"
+    done
+    xdotool keyup "$1"
+    [ -z "${E2E_WALK_LOG:-}" ] || echo "    $1: $look look(s) after $2 s"
+}
+
 # title_differences <content folder>: shoots "title" and prints how many
 # pixels of the window's top differ from the title picture's texels.
 title_differences() {

@@ -15,11 +15,11 @@ records="$XDG_DATA_HOME/keldorain/records"
 SLOWER=8
 
 # The tutorial's corridors to the goal, each walk held well past the wall
-# at its end: a wall stops the player, and a busy machine may run short.
+# at its end: a wall stops the player.
 walk_the_tutorial() {
     local key seconds
     while read -r key seconds; do
-        hold_key "$key" "$seconds"
+        walk_to_wall "$key" "$seconds"
     done <<'ROUTE'
 Right 4.3
 Down 3.4

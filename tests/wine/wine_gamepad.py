@@ -76,12 +76,17 @@ def play_with_pad(game, fake_xinput, work):
         # every second.
         pad()
         time.sleep(1.3)
-        pad(PAD_A)
-        time.sleep(0.3)
-        pad()
-        time.sleep(2.5)
-        shown = wait_for(lambda: all(hint_seen(client("pad_tutorial"), *hint)
-                                     for hint in HINTS), 10)
+
+        def a_starts_the_tutorial():
+            # Pressed again while unseen: a busy machine may ask the slot
+            # later than a second after the plug.
+            pad(PAD_A)
+            time.sleep(0.3)
+            pad()
+            return wait_for(lambda: all(hint_seen(client("pad_tutorial"), *hint)
+                                        for hint in HINTS), 4)
+
+        shown = any(a_starts_the_tutorial() for _ in range(4))
         if not check(shown, "A on the pad starts the tutorial"):
             return
         time.sleep(0.2)

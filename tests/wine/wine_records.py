@@ -22,7 +22,7 @@ from PIL import Image
 from wine_e2e import (CLIENT_H, CLIENT_W, CONTENT, check, end_session,
                       find_client, hold, main, mean_difference,
                       prepare_prefix, screenshot, start_xvfb, top_windows,
-                      wait_for, wine_env)
+                      wait_for, wait_for_tutorial, wine_env)
 
 # The tutorial's corridors to the goal, each walk held well past the wall
 # at its end: a wall stops the player, and a busy machine may run short.
@@ -84,7 +84,12 @@ class Game:
 
     def clear_the_tutorial(self, name, standing):
         hold(self.env, "Return", 0.3)
-        time.sleep(3.5 + standing)       # the fades, then standing still
+        # Keys count once the fades are over, however long a busy machine
+        # takes to get there.
+        settled, _ = wait_for_tutorial(self.env, self.work, self.origin)
+        if not check(settled, name + ": the tutorial began"):
+            return None
+        time.sleep(standing)
         for key, seconds in ROUTE:
             hold(self.env, key, seconds)
         result = self.shows(RESULT, name)
@@ -132,7 +137,8 @@ def run(exe, work):
         if not game.start():
             return
         first = game.clear_the_tutorial("first", 0)
-        check(os.path.isfile(records), "the first clear is saved at once")
+        if not check(os.path.isfile(records), "the first clear is saved at once"):
+            return
         with open(records, "rb") as f:
             saved = f.read()
         lines = saved.decode(errors="replace").split("\n")
@@ -144,7 +150,8 @@ def run(exe, work):
         select_before = game.shows(SELECT, "select-before")
         check(select_before is not None, "on to the stage select")
         hold(env, "k", 0.3)
-        time.sleep(3)
+        check(wait_for(lambda: mean_difference(game.shot("title"), TITLE) < 10, 20, 0.5),
+              "K goes back to the title")
 
         second = game.clear_the_tutorial("second", SLOWER)
         with open(records, "rb") as f:
