@@ -91,10 +91,26 @@ class Game:
             return None
         time.sleep(standing)
         for key, seconds in ROUTE:
-            hold(self.env, key, seconds)
+            self.walk_to_wall(key, seconds)
         result = self.shows(RESULT, name)
         check(result is not None, name + ": the result screen came")
         return result
+
+    def walk_to_wall(self, key, seconds):
+        """Holds an arrow that long, then on while the field still slides
+        (at most 40 looks more): a busy machine drops the updates of stalled
+        frames and walks less far in a second."""
+        subprocess.run(["xdotool", "keydown", key], env=self.env, check=True)
+        time.sleep(seconds)
+        field = (0, 80, CLIENT_W, 520)
+        before = self.shot("walk").crop(field)
+        for _ in range(40):
+            time.sleep(0.25)
+            after = self.shot("walk").crop(field)
+            if mean_difference(before, after) < 1.0:
+                break
+            before = after
+        subprocess.run(["xdotool", "keyup", key], env=self.env, check=True)
 
     def quit(self):
         hold(self.env, "Escape", 0.2)
