@@ -626,6 +626,15 @@ const scenarios = {
         ['ArrowDown', 2.5], ['ArrowRight', 5.2], ['ArrowUp', 2.0]]) {
         await page.keyboard.down(key);
         await sleep(seconds * 1000);
+        // On while the field still slides: a busy machine drops the updates
+        // of stalled frames and walks less far in a second.
+        let before = await field(page);
+        for (let look = 0; look < 40; look += 1) {
+          await sleep(250);
+          const after = await field(page);
+          if (differingPixels(before, after, 8) < 5000) break;
+          before = after;
+        }
         await page.keyboard.up(key);
       }
       const start = Date.now();
