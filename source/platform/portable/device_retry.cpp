@@ -7,7 +7,6 @@ namespace plat {
 void DeviceRetry::Lost(int64_t now) {
     mbWaiting = true;
     mTryAt = now + FIRST_WAIT_MS;
-    mWait = FIRST_WAIT_MS;
 }
 
 bool DeviceRetry::Failed(int64_t now) {
