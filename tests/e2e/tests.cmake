@@ -51,11 +51,19 @@ if(TARGET keldorain)
 
   # SDL's own pick of driver, as a player's game makes it: no server at
   # start leaves it on another driver (ALSA), and a try must look again.
+  # Not under AddressSanitizer: when the server comes up, SDL 2.26's ALSA
+  # device watch may add two devices after SDL's audio freed its lists on
+  # the way to a new start, and leaks them (a few hundred bytes, once, from
+  # a thread of SDL's, with no frame of ours); lsan.supp could name that
+  # only as all of SDL, which would hide leaks of ours made through SDL.
   add_test(NAME e2e_audio_late_any_driver
            COMMAND bash ${E2E}/audio_late.sh $<TARGET_FILE:keldorain>
                    ${CMAKE_SOURCE_DIR})
   set_tests_properties(e2e_audio_late_any_driver PROPERTIES
                        ENVIRONMENT E2E_AUDIO_DRIVER=any)
+  if(CMAKE_CXX_FLAGS MATCHES "sanitize=address")
+    set_tests_properties(e2e_audio_late_any_driver PROPERTIES DISABLED TRUE)
+  endif()
 
   # Timing-sensitive: one X server and one game at a time.
   set_tests_properties(e2e_game_flow e2e_game_flow_software_renderer
