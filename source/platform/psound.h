@@ -37,7 +37,8 @@ enum SoundResult {
 
 // ---- start-up, in this order (called once by CSound::Init) ----
 
-// The default output device; null when there is none.
+// The default output device; null when there is none, or (SDL) one that
+// plays nothing until its output can be opened.
 SoundDevice* SoundCreateDevice();
 // Lets the game set the output format and keeps sounds playing without focus.
 void SoundSetCooperation(SoundDevice* device, Window* window);

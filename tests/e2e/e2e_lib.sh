@@ -140,6 +140,46 @@ differing_pixels() {
 at_most() { echo "    saw $1, at most $2"; [ "$1" -le "$2" ]; }
 at_least() { echo "    saw $1, at least $2"; [ "$1" -ge "$2" ]; }
 
+# ---- a sound server of the run's own ----
+# use_sound_server: the game and pactl are pointed at a pulseaudio of this
+# run's own (started by start_sound_server), whose sink "speakers" plays
+# into nothing; its monitor hears what a player would.
+use_sound_server() {
+    E2E_PULSE="$E2E_WORK/pulse"
+    mkdir -p "$E2E_PULSE"
+    export PULSE_SERVER="unix:$E2E_PULSE/native"
+}
+
+# start_sound_server: starts it (again: a socket left by the last one is
+# taken away) and waits until it answers; its PID in E2E_PULSE_PID.
+start_sound_server() {
+    rm -f "$E2E_PULSE/native"
+    env -u DISPLAY HOME="$E2E_PULSE" XDG_RUNTIME_DIR="$E2E_PULSE" pulseaudio -n \
+        --daemonize=no --exit-idle-time=-1 --disable-shm=yes \
+        --load="module-native-protocol-unix auth-anonymous=1 socket=$E2E_PULSE/native" \
+        --load="module-null-sink sink_name=speakers" >>"$E2E_WORK/pulse.log" 2>&1 &
+    E2E_PULSE_PID=$!
+    E2E_PIDS+=("$E2E_PULSE_PID")
+    wait_for 10 pactl info >/dev/null 2>&1 ||
+        { e2e_fail "the sound server started"; e2e_finish; }
+}
+
+# A program plays a stream through the server.
+sounding() { pactl list short sink-inputs 2>/dev/null | grep -q .; }
+
+# start_listening: records the sink's monitor into $E2E_WORK/heard.raw; its
+# PID in E2E_LISTEN_PID.
+start_listening() {
+    parec -d speakers.monitor >"$E2E_WORK/heard.raw" 2>>"$E2E_WORK/pulse.log" &
+    E2E_LISTEN_PID=$!
+    E2E_PIDS+=("$E2E_LISTEN_PID")
+}
+
+# The recording holds sound, not just silence.
+heard_loud() {
+    [ "$(tr -d '\0' <"$E2E_WORK/heard.raw" | head -c 1000 | wc -c)" -ge 1000 ]
+}
+
 # ---- the game ----
 GAME_PID=
 GAME_ORIGIN_X=0
@@ -172,7 +212,7 @@ no_sanitizer_report() {
 
 # start_game <program> <content folder>: runs the game in a fresh working
 # directory that holds the content, its sound going to a file (or to the
-# SDL audio driver named in E2E_AUDIO_DRIVER).
+# SDL audio driver named in E2E_AUDIO_DRIVER; "any": SDL's own choice).
 start_game() {
     rm -rf "$E2E_WORK/run"
     mkdir -p "$E2E_WORK/run"
@@ -183,12 +223,14 @@ start_game() {
 # start_game_in <working directory> <program>: the same, in a directory
 # that may hold no content at all.
 start_game_in() {
-    local preload
+    local preload driver=()
+    [ "${E2E_AUDIO_DRIVER:-}" = any ] ||
+        driver=(SDL_AUDIODRIVER="${E2E_AUDIO_DRIVER:-disk}")
     preload=$(sanitizer_preload "$2")
     (
         # The plain C locale: the question must still show its Japanese.
         cd "$1" &&
-            exec env -u LC_ALL LANG=C SDL_AUDIODRIVER="${E2E_AUDIO_DRIVER:-disk}" \
+            exec env -u LC_ALL -u SDL_AUDIODRIVER LANG=C "${driver[@]}" \
                 SDL_DISKAUDIOFILE="$E2E_WORK/audio.raw" \
                 ${preload:+LD_PRELOAD="$preload" LSAN_OPTIONS="$E2E_LSAN_OPTIONS"} \
                 "$2" >"$E2E_WORK/game.out" 2>"$E2E_WORK/game.err"

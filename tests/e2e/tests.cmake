@@ -41,7 +41,7 @@ if(TARGET keldorain)
                    ${KELDORAIN_DATA_DIR})
   set_tests_properties(e2e_content_places PROPERTIES SKIP_RETURN_CODE 77)
   # Scripts that take the game and the folder holding its content.
-  foreach(script fullscreen audio_lost no_display unseen_window
+  foreach(script fullscreen audio_lost audio_late no_display unseen_window
                  standard_streams small_screen fifo_map key_taps
                  startup_question wayland records)
     add_test(NAME e2e_${script}
@@ -49,12 +49,29 @@ if(TARGET keldorain)
                      ${CMAKE_SOURCE_DIR})
   endforeach()
 
+  # SDL's own pick of driver, as a player's game makes it: no server at
+  # start leaves it on another driver (ALSA), and a try must look again.
+  # Not under AddressSanitizer: when the server comes up, SDL 2.26's ALSA
+  # device watch may add two devices after SDL's audio freed its lists on
+  # the way to a new start, and leaks them (a few hundred bytes, once, from
+  # a thread of SDL's, with no frame of ours); lsan.supp could name that
+  # only as all of SDL, which would hide leaks of ours made through SDL.
+  add_test(NAME e2e_audio_late_any_driver
+           COMMAND bash ${E2E}/audio_late.sh $<TARGET_FILE:keldorain>
+                   ${CMAKE_SOURCE_DIR})
+  set_tests_properties(e2e_audio_late_any_driver PROPERTIES
+                       ENVIRONMENT E2E_AUDIO_DRIVER=any)
+  if(CMAKE_CXX_FLAGS MATCHES "sanitize=address")
+    set_tests_properties(e2e_audio_late_any_driver PROPERTIES DISABLED TRUE)
+  endif()
+
   # Timing-sensitive: one X server and one game at a time.
   set_tests_properties(e2e_game_flow e2e_game_flow_software_renderer
                        e2e_window_close e2e_fullscreen e2e_pixel_exact
                        e2e_same_pixels
                        e2e_pixel_close_software_renderer e2e_no_display
-                       e2e_audio_lost e2e_unseen_window e2e_content_places
+                       e2e_audio_lost e2e_audio_late
+                       e2e_audio_late_any_driver e2e_unseen_window e2e_content_places
                        e2e_standard_streams e2e_small_screen e2e_fifo_map
                        e2e_key_taps e2e_startup_question e2e_wayland
                        e2e_records

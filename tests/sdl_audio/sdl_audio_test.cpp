@@ -41,7 +41,8 @@ Bytes BytesOf(const Frames& frames) {
 // its stream writes to `firstFile` when one is given.
 class DiskRig {
 public:
-    explicit DiskRig(bool device, const char* firstFile = nullptr) {
+    explicit DiskRig(bool device, const char* firstFile = nullptr)
+        : mbDevice(device) {
         std::string test =
             ::testing::UnitTest::GetInstance()->current_test_info()->name();
         std::replace(test.begin(), test.end(), '/', '_');
@@ -50,9 +51,7 @@ public:
         setenv("SDL_AUDIODRIVER", device ? "disk" : "no-such-driver", 1);
         setenv("SDL_DISKAUDIOFILE", firstFile ? firstFile : mPath.c_str(), 1);
         mDevice = plat::SoundCreateDevice();
-        if (device) {
-            EXPECT_NE(mDevice, nullptr) << SDL_GetError();
-        }
+        EXPECT_NE(mDevice, nullptr);
     }
     ~DiskRig() {
         plat::SoundReleaseDevice(mDevice);
@@ -79,36 +78,48 @@ public:
 
 protected:
     std::string mPath;
+    bool mbDevice;
 
 private:
     plat::SoundDevice* mDevice = nullptr;
 };
 
-// A stream lost and opened again: the disk driver's first write into a full
-// device fails, and SDL counts the stream lost as when a sound server ends.
-// Once the sounds are loaded, the next stream writes to the rig's file, so
-// the rule plays sounds made before the loss on the stream opened after it.
-class ReopenedDiskRig : public DiskRig {
+// A stream that first fails and then opens: the rule plays sounds made
+// before on the stream opened after. Its first file is one that the disk
+// driver opens and whose first write fails, as when a sound server ends (a
+// stream lost), or one it cannot open at all, as when the server is not up
+// yet (no stream at start). Once the sounds are loaded, the next stream
+// writes to the rig's file.
+constexpr char kFullFile[] = "/dev/full";
+constexpr char kNoFile[] = "/nonexistent-keldorain/audio.raw";
+
+template <const char* kFirstFile>
+class StreamLaterRig : public DiskRig {
 public:
-    explicit ReopenedDiskRig(bool device) : DiskRig(device, "/dev/full") {}
+    explicit StreamLaterRig(bool device) : DiskRig(device, kFirstFile) {}
     void Loaded(const std::vector<plat::SoundBuffer*>&,
                 const std::vector<Frames>&) {
-        if (Device() == nullptr) return;
+        if (!mbDevice) return;
         setenv("SDL_DISKAUDIOFILE", mPath.c_str(), 1);
         struct stat info {};
         for (int i = 0; i < 500 && stat(mPath.c_str(), &info) != 0; ++i) {
             plat::KeepSoundDevicesOpen();
             Wait(20);
         }
-        ASSERT_EQ(stat(mPath.c_str(), &info), 0) << "the stream opened again";
+        ASSERT_EQ(stat(mPath.c_str(), &info), 0) << "the stream opened";
     }
 };
+using ReopenedDiskRig = StreamLaterRig<kFullFile>;
+using LateDiskRig = StreamLaterRig<kNoFile>;
 
 class DiskPlayRules : public ::testing::TestWithParam<rules::PlayRule> {};
 
 TEST_P(DiskPlayRules, Hold) { rules::Play<DiskRig>(GetParam()); }
 TEST_P(DiskPlayRules, HoldOnAStreamOpenedAgain) {
     rules::Play<ReopenedDiskRig>(GetParam());
+}
+TEST_P(DiskPlayRules, HoldOnAStreamThatOpensLate) {
+    rules::Play<LateDiskRig>(GetParam());
 }
 
 INSTANTIATE_TEST_SUITE_P(SdlSound, DiskPlayRules,
@@ -170,15 +181,50 @@ TEST_F(DiskAudio, ARefusedSoundIsNamedWithTheReason) {
     }
 }
 
-TEST(NoAudioDevice, TheGameStartsSilentAndEveryCallIsHarmless) {
+// Sounds played while no stream can open go on into nothing: one that
+// ended meanwhile is not heard once a stream opens, and one still playing
+// goes on from where it has got to, not from its start.
+TEST(LateStream, PlaysOnlyWhatIsStillPlayingWhenItOpens) {
+    LateDiskRig rig(true);
+    const Frames shortSound = rules::Ramp(2205);  // 50 ms
+    Frames longSound;  // 10 s: its left channel counts 64-frame steps
+    for (int i = 0; i < 441000; ++i)
+        longSound.push_back({int16_t(i / 64 + 1), 7});
+    plat::SoundBuffer* shortBuffer = rules::Load(rig.Device(), shortSound);
+    plat::SoundBuffer* longBuffer = rules::Load(rig.Device(), longSound);
+    plat::SoundPlay(shortBuffer);
+    plat::SoundPlay(longBuffer);
+    DiskRig::Wait(300);
+    rig.Loaded({}, {});
+    DiskRig::Wait(300);
+
+    const std::vector<Frames> runs = rules::SoundingRuns(rig.Output());
+    ASSERT_EQ(runs.size(), 1u);
+    for (const Frame& f : runs[0]) ASSERT_EQ(f.right, 7) << "only the long one";
+    // 300 ms unheard are more than 200 steps.
+    EXPECT_GT(runs[0].front().left, 200);
+}
+
+// No device opens: the game plays silent, says so once however often the
+// device is tried, and every call on its sounds is harmless.
+TEST(NoAudioDevice, TheGameStartsSilentSaysSoOnceAndEveryCallIsHarmless) {
     setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+    ::testing::internal::CaptureStderr();
     CSound sound;
     sound.Init(nullptr);
-    EXPECT_EQ(sound.mpDSound, nullptr);
     plat::SoundPlay(sound.mpTitle);
+    // Past the first try after the failed start.
+    for (int i = 0; i < 75; ++i) {
+        plat::KeepSoundDevicesOpen();
+        SDL_Delay(20);
+    }
     plat::SoundStop(sound.mpTitle);
     plat::SoundPlay(sound.mpFootStep);
     sound.Release();
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+              "KELDORAIN: no sound device could be opened (Audio target "
+              "'no-such-driver' not available); the game plays silent until "
+              "one can\n");
 }
 
 // ---- conversion of the file's samples to the device format ----

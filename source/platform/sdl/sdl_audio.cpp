@@ -3,8 +3,11 @@
 // play and stop only flip its playing flag, so stop keeps the position, a
 // second play changes nothing, and a voice that runs out stops and rewinds.
 // Buffers convert their WAV bytes to the device format when unlocked.
-// A stream that goes away (the sound server restarts, a headset is pulled)
-// is opened again on the default device; the voices, kept here, play on.
+// A stream that goes away (the sound server restarts, a headset is pulled),
+// or that cannot be opened at start (the server is not up yet), is tried
+// again on the default device now and then; the voices, kept here, go on
+// playing into nothing meanwhile, so what is heard once a stream opens is
+// what would be heard by then, and nothing played while silent is owed.
 #include "platform/sdl/sdl_audio.h"
 
 #include <SDL.h>
@@ -16,6 +19,7 @@
 #include <mutex>
 #include <thread>
 
+#include "platform/portable/device_retry.h"
 #include "platform/portable/sound_memory.h"
 #include "platform/psound.h"
 #include "platform/sdl/sdl_audio_convert.h"
@@ -42,23 +46,27 @@ struct SoundBuffer {
 };
 
 struct SoundDevice {
-    SDL_AudioDeviceID id = 0;  // 0 while lost and not yet open again
+    SDL_AudioDeviceID id = 0;  // 0 while no stream is open
     bool holdsAudio = false;   // holds one of SDL's audio subsystem starts
     std::vector<std::unique_ptr<SoundBuffer>> buffers;  // the primary too
     std::vector<int32_t> mix;  // the callback's sums before clipping
     // Held by the callback while it mixes, and by the game's thread while it
     // changes voices: a stream being closed may still be mixing.
     std::mutex voices;
-    Uint64 lookedAt = 0;  // SDL's ticks at the last look or attempt
+    Uint64 lookedAt = 0;  // SDL's ticks at the last look at an open stream
+    plat::DeviceRetry retry;  // when no stream is open
+    // Without a stream the voices are played into nothing on SDL's clock:
+    // the frames played since `silentSince`.
+    Uint64 silentSince = 0;
+    uint64_t silentFrames = 0;
     std::thread closing;  // ends a lost stream
 };
 
 namespace {
 
 constexpr int DEVICE_FRAMES_PER_CALLBACK = 1024;  // about 23 ms
-// How often a device is looked at, and a lost one tried again: often enough
-// that sound comes back soon after the server does, seldom enough that the
-// frames that try cost nothing noticeable.
+// How often an open stream is asked whether it was lost: often enough that
+// the retries start soon after the server went away.
 constexpr Uint64 DEVICE_LOOK_MS = 1000;
 // The largest working buffer a conversion may take; a sound resampled from a
 // tiny rate could otherwise ask for gigabytes.
@@ -187,27 +195,34 @@ std::vector<uint8_t> Widened(const SourceLayout& layout, const uint8_t* bytes,
     return out;
 }
 
+// Moves every playing voice on by `frames`, adding what it plays into `mix`
+// (frames * channels sums) unless there is no stream to hear it. The caller
+// holds the voices' lock.
+void PlayVoices(SoundDevice* device, size_t frames, int32_t* mix) {
+    for (auto& voice : device->buffers) {
+        if (!voice->playing) continue;
+        // A sound of no frames has nothing to hand out; it ends as it starts.
+        const size_t n = std::min(frames, voice->Frames() - voice->frame);
+        if (n > 0 && mix != nullptr) {
+            const int16_t* from = voice->samples.data() +
+                                  voice->frame * DEVICE_CHANNELS;
+            for (size_t i = 0; i < n * DEVICE_CHANNELS; ++i) mix[i] += from[i];
+        }
+        voice->frame += n;
+        if (voice->frame >= voice->Frames()) {
+            voice->playing = false;
+            voice->frame = 0;
+        }
+    }
+}
+
 void Mix(void* userdata, Uint8* stream, int length) {
     auto* device = static_cast<SoundDevice*>(userdata);
     std::lock_guard<std::mutex> lock(device->voices);
     const size_t frames = size_t(length) / (DEVICE_CHANNELS * sizeof(int16_t));
     std::vector<int32_t>& mix = device->mix;
     mix.assign(frames * DEVICE_CHANNELS, 0);
-    for (auto& voice : device->buffers) {
-        if (!voice->playing) continue;
-        // A sound of no frames has nothing to hand out; it ends as it starts.
-        const size_t n = std::min(frames, voice->Frames() - voice->frame);
-        if (n > 0) {
-            const int16_t* from = voice->samples.data() +
-                                  voice->frame * DEVICE_CHANNELS;
-            for (size_t i = 0; i < n * DEVICE_CHANNELS; ++i) mix[i] += from[i];
-            voice->frame += n;
-        }
-        if (voice->frame >= voice->Frames()) {
-            voice->playing = false;
-            voice->frame = 0;
-        }
-    }
+    PlayVoices(device, frames, mix.data());
     auto* out = reinterpret_cast<int16_t*>(stream);
     for (size_t i = 0; i < mix.size(); ++i)
         out[i] = int16_t(std::clamp(mix[i], -32768, 32767));
@@ -245,21 +260,50 @@ SDL_AudioDeviceID OpenStream(SoundDevice* device) {
     return id;
 }
 
-// The lost stream closed, and at the next look one opened afresh. SDL takes
-// tens of milliseconds to end a lost stream, so a thread of its own ends it
-// and the game's frames go on. A driver whose server went away cannot open
-// anything again, so SDL's audio is started anew first (which also finds a
-// server that came back); the voices keep their places.
-void Reopen(SoundDevice* device) {
+// From `now` on the voices play into nothing.
+void StartSilence(SoundDevice* device, Uint64 now) {
+    device->silentSince = now;
+    device->silentFrames = 0;
+}
+
+// The voices moved on as far as a stream would have taken them by `now`: a
+// sound played while nothing could be heard ends unheard, as it would have
+// ended heard.
+void PlaySilently(SoundDevice* device, Uint64 now) {
+    const uint64_t due = (now - device->silentSince) * DEVICE_RATE / 1000;
+    DeviceLock lock(device);
+    PlayVoices(device, size_t(due - device->silentFrames), nullptr);
+    device->silentFrames = due;
+}
+
+// One try at a stream on the default output. A driver whose server went
+// away cannot open anything again, so SDL's audio is started anew first,
+// which also finds a server that came up since; the voices keep their
+// places. The player is told once for each silent stretch, not per try.
+void TryOpen(SoundDevice* device, Uint64 now) {
     if (device->closing.joinable()) device->closing.join();
-    if (device->id != 0) {
-        device->closing = std::thread(SDL_CloseAudioDevice, device->id);
-        device->id = 0;
-        return;
-    }
     if (device->holdsAudio) SDL_QuitSubSystem(SDL_INIT_AUDIO);
     device->holdsAudio = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
     if (device->holdsAudio) device->id = OpenStream(device);
+    if (device->id != 0) {
+        device->retry.Opened();
+        device->lookedAt = now;
+        return;
+    }
+    if (device->retry.Failed(int64_t(now)))
+        std::fprintf(stderr,
+                     "KELDORAIN: no sound device could be opened (%s); the "
+                     "game plays silent until one can\n",
+                     SDL_GetError());
+}
+
+// SDL takes tens of milliseconds to end a lost stream, so a thread of its
+// own ends it and the game's frames go on; the next try comes a wait later.
+void CloseLost(SoundDevice* device, Uint64 now) {
+    device->closing = std::thread(SDL_CloseAudioDevice, device->id);
+    device->id = 0;
+    device->retry.Lost(int64_t(now));
+    StartSilence(device, now);
 }
 
 SoundBuffer* AddBuffer(SoundDevice* device) {
@@ -298,32 +342,33 @@ bool ConvertToDevice(const WaveFormat& format, const uint8_t* bytes,
     return true;
 }
 
+// Never null: without a stream (no sound server yet, no sound card) the
+// device waits for one, and the sounds made on it play once it opens.
 SoundDevice* SoundCreateDevice() {
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return nullptr;
-    auto device = std::make_unique<SoundDevice>();
-    device->holdsAudio = true;
-    device->id = OpenStream(device.get());
-    if (device->id == 0) {
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
-        return nullptr;  // no sound card: the game runs silent
-    }
-    device->lookedAt = SDL_GetTicks64();
-    LiveDevices().push_back(device.get());
-    return device.release();
+    auto* device = new SoundDevice;
+    const Uint64 now = SDL_GetTicks64();
+    StartSilence(device, now);
+    TryOpen(device, now);
+    LiveDevices().push_back(device);
+    return device;
 }
 
 void KeepSoundDevicesOpen() {
     const Uint64 now = SDL_GetTicks64();
     for (SoundDevice* device : LiveDevices()) {
+        if (device->id == 0) {
+            PlaySilently(device, now);
+            if (device->retry.Due(int64_t(now))) TryOpen(device, now);
+            continue;
+        }
         if (now - device->lookedAt < DEVICE_LOOK_MS) continue;
         device->lookedAt = now;
         // SDL marks a stream it lost as stopped (as it posts its removed
         // event) and goes on calling the mixer in its place. A server that
         // hangs rather than ends is left alone: closing a stream it holds
         // would hang the game with it.
-        if (device->id == 0 ||
-            SDL_GetAudioDeviceStatus(device->id) != SDL_AUDIO_PLAYING)
-            Reopen(device);
+        if (SDL_GetAudioDeviceStatus(device->id) != SDL_AUDIO_PLAYING)
+            CloseLost(device, now);
     }
 }
 

@@ -3,10 +3,11 @@
 
 namespace plat {
 
-// Called between frames by the event loop: a device whose stream was lost
-// (its server restarted, its hardware went away) is opened again on the
-// default output, at most one look or attempt a second, so a frame waits on
-// SDL only when a stream is opened.
+// Called between frames by the event loop: a device without a stream (it
+// was lost, or never opened) plays its voices into nothing and is tried
+// again on the default output now and then (plat::DeviceRetry); an open one
+// is asked once a second whether it was lost. A frame waits on SDL only
+// when it tries to open a stream.
 void KeepSoundDevicesOpen();
 
 }  // namespace plat
