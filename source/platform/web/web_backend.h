@@ -89,6 +89,9 @@ struct Device {
     // only what differs from them is uploaded again. Empty for a buffer
     // that holds nothing yet, as a restored context's new one.
     std::vector<BatchVertex> uploaded;
+    // Every flush uploads all its corners anew: what uploading only those
+    // that changed must match, for the browser tests to compare.
+    bool uploadAll = false;
     // What the context is set to now, so a draw call sets only what changes.
     bool blending = true;
     unsigned boundTexture = 0;

@@ -160,7 +160,7 @@ bool SameCorner(const BatchVertex& a, const BatchVertex& b) {
 void UploadCorners(Device& device) {
     const std::vector<BatchVertex>& corners = device.batch;
     std::vector<BatchVertex>& held = device.uploaded;
-    if (corners.size() != held.size()) {
+    if (device.uploadAll || corners.size() != held.size()) {
         glBufferData(GL_ARRAY_BUFFER,
                      GLsizeiptr(corners.size() * sizeof(BatchVertex)),
                      corners.data(), GL_STREAM_DRAW);
