@@ -2,15 +2,17 @@
 // so that the canvas can be checked pixel by pixel (web_test.js, scenario
 // pixels; the same cases as the SDL backend's probe). Logs "ready" once the
 // picture is up. The page's address chooses what it draws:
-// ?frame=cases (the default), ?frame=blended-cover or ?frame=opaque-cover;
-// and &sprites=plain draws every sprite whole, filtered and blended after a
-// clear, the picture the batch's cheap draws must match.
+// ?frame=cases (the default), ?frame=blended-cover, ?frame=opaque-cover or
+// ?frame=changing; and &sprites=plain draws every sprite whole, filtered and
+// blended after a clear, with all the corners uploaded at every frame: the
+// picture the batch's cheap draws and uploads must match.
 //
 // The atlas is 128 x 64: cell 0 a pattern with a different colour in every
 // texel, cell 1 pure red, the colour key, which must never show.
 #include <emscripten.h>
 #include <emscripten/html5.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <vector>
@@ -89,11 +91,16 @@ plat::Matrix Turned(float angle, float x, float y) {
     return turned;
 }
 
-enum Frame { FRAME_CASES, FRAME_BLENDED_COVER, FRAME_OPAQUE_COVER };
+enum Frame {
+    FRAME_CASES,
+    FRAME_BLENDED_COVER,
+    FRAME_OPAQUE_COVER,
+    FRAME_CHANGING
+};
 
 EM_JS(int, FrameAsked, (), {
     const frame = new URLSearchParams(location.search).get('frame');
-    return frame === 'blended-cover' ? 1 : frame === 'opaque-cover' ? 2 : 0;
+    return Math.max(0, ['cases', 'blended-cover', 'opaque-cover', 'changing'].indexOf(frame));
 });
 
 EM_JS(int, PlainAsked, (), {
@@ -151,6 +158,42 @@ void DrawCover(const Probe& probe, uint32_t coverColour) {
            0x80FFFFFF);
 }
 
+// One frame of a few in a row, each changing some draws of the one before,
+// and the last staying: the buffer then holds only what was uploaded of
+// each change.
+struct ChangeStep {
+    uint32_t firstColour;  // the first draw's
+    uint32_t middleColour;
+    bool extra;  // one more draw in the middle
+    float lastX;  // where the last draw goes
+};
+constexpr ChangeStep kChangeSteps[] = {
+    {0xFFFFFFFF, 0xFFFFFFFF, false, 500},
+    {0xFFFFFFFF, 0xFF80FF80, false, 500},  // a middle draw alone
+    {0x80FFFFFF, 0xFF80FF80, false, 520},  // the first and the last
+    {0x80FFFFFF, 0xFF80FF80, true, 520},   // one draw more
+    {0x80FFFFFF, 0xFF80FF80, false, 520},  // and one fewer
+    {0x80FFFFFF, 0xFF80FF80, false, 500},  // the last alone
+    {0x80FFFFFF, 0xFF80FF80, false, 520},  // and back as it was before
+};
+
+void DrawChanging(const Probe& probe) {
+    constexpr int STEPS = sizeof kChangeSteps / sizeof kChangeSteps[0];
+    const ChangeStep& step = kChangeSteps[std::min(probe.frames, STEPS - 1)];
+    const plat::Rect whole = {0, 0, CELL, CELL};
+    const plat::Vector3 none = {0, 0, 0};
+    DrawAt(probe, probe.atlas, Translation(100, 100), whole, none,
+           step.firstColour);
+    DrawAt(probe, probe.white, Translation(300, 100), whole, none,
+           step.middleColour);
+    if (step.extra) {
+        DrawAt(probe, probe.atlas, Translation(700, 100), whole, none,
+               0xFFFFFFFF);
+    }
+    DrawAt(probe, probe.atlas, Translation(step.lastX, 100), whole, none,
+           0xFFFFFFFF);
+}
+
 // The frame's end; "ready" once the picture has settled.
 EM_BOOL Shown(Probe& probe) {
     plat::SpriteEnd(probe.sprite);
@@ -167,6 +210,12 @@ EM_BOOL DrawCases(double, void* data) {
     const plat::Vector3 none = {0, 0, 0};
     const plat::Vector3 middle = {32, 32, 0};
 
+    if (probe.frame == FRAME_CHANGING) {
+        plat::DeviceClear(probe.device, 0xFF000000);
+        plat::SpriteBegin(probe.sprite);
+        DrawChanging(probe);
+        return Shown(probe);
+    }
     if (probe.frame != FRAME_CASES) {
         plat::DeviceClear(probe.device, 0xFF2040C0);
         plat::SpriteBegin(probe.sprite);
@@ -212,6 +261,7 @@ int main() {
     plat::SetDeviceStates(probe.device);
     probe.sprite = plat::CreateSprite(probe.device);
     probe.sprite->plain = PlainAsked() != 0;
+    probe.device->uploadAll = probe.sprite->plain;
     probe.frame = Frame(FrameAsked());
     const int32_t file = plat::TEXTURE_SIZE_OF_FILE;
     probe.atlas = plat::LoadTexture(probe.device, ATLAS, file, file, 0);

@@ -473,8 +473,8 @@ const scenarios = {
     await page.close();
     // What the batch leaves out must change nothing: each frame drawn the
     // cheap way and plainly (every sprite whole, filtered, blended, after
-    // a clear), a step of rounding apart at most.
-    for (const frame of ['cases', 'blended-cover', 'opaque-cover']) {
+    // a clear, all its corners uploaded), a step of rounding apart at most.
+    for (const frame of ['cases', 'blended-cover', 'opaque-cover', 'changing']) {
       const pictures = [];
       for (const sprites of ['cheap', 'plain']) {
         const probe = await openGame(browser, origin, undefined, `pixel_probe.html?frame=${frame}&sprites=${sprites}`);

@@ -63,6 +63,13 @@ struct BatchState {
     }
 };
 
+// One draw call: a run of the batch's quads that share their state.
+struct DrawCall {
+    BatchState state;
+    int32_t firstQuad;
+    int32_t quads;
+};
+
 struct Device {
     EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context = 0;
     int32_t width = 0;  // the back buffer
@@ -71,9 +78,20 @@ struct Device {
     unsigned vertexBuffer = 0;
     unsigned indexBuffer = 0;
     int scaleUniform = -1;
-    // The quads waiting for one draw call, all drawn as batchState says.
+    // The corners of the quads waiting, uploaded together and drawn by one
+    // call per run of quads sharing a state: the runs closed so far, and
+    // the open one from runStart on, drawn as batchState says.
     std::vector<BatchVertex> batch;
+    std::vector<DrawCall> calls;
+    int32_t runStart = 0;
     BatchState batchState;
+    // The corners the vertex buffer holds, as the last upload left them:
+    // only what differs from them is uploaded again. Empty for a buffer
+    // that holds nothing yet, as a restored context's new one.
+    std::vector<BatchVertex> uploaded;
+    // Every flush uploads all its corners anew: what uploading only those
+    // that changed must match, for the browser tests to compare.
+    bool uploadAll = false;
     // What the context is set to now, so a draw call sets only what changes.
     bool blending = true;
     unsigned boundTexture = 0;
@@ -95,7 +113,7 @@ struct Sprite {
 };
 
 // Draws the waiting quads; called before anything else touches the back
-// buffer and at the end of the batch.
+// buffer or a texture they use, and at the end of the batch.
 void FlushBatch(Device& device);
 
 // Clears the back buffer if the frame's clear is still waiting and the

@@ -6,6 +6,7 @@
 #include <emscripten/html5.h>
 
 #include <algorithm>
+#include <cstring>
 
 #include "platform/portable/texels.h"
 #include "platform/pvideo.h"
@@ -16,7 +17,7 @@ namespace {
 
 Graphics gGraphics;
 
-// Quads per draw call; their indices must fit in 16 bits.
+// Quads per upload; the indices of all its draw calls must fit in 16 bits.
 constexpr int32_t BATCH_QUADS = 4096;
 constexpr int32_t CORNERS = 4;
 constexpr int32_t INDICES_PER_QUAD = 6;
@@ -106,12 +107,8 @@ void MakeIndices(Device& device) {
 void DescribeVertices(Device& device) {
     glGenBuffers(1, &device.vertexBuffer);
     glBindBuffer(GL_ARRAY_BUFFER, device.vertexBuffer);
-    // New storage for every draw call: writing over the storage an earlier
-    // call of the frame still reads cost the GPU process (SwiftShader) some
-    // 8 ms a frame more in the tutorial.
-    glBufferData(GL_ARRAY_BUFFER,
-                 GLsizeiptr(BATCH_QUADS * CORNERS * sizeof(BatchVertex)),
-                 nullptr, GL_STREAM_DRAW);
+    // A new buffer holds none of the corners a lost one did.
+    device.uploaded.clear();
     const GLsizei stride = sizeof(BatchVertex);
     glEnableVertexAttribArray(ATTRIBUTE_POSITION);
     glVertexAttribPointer(ATTRIBUTE_POSITION, 2, GL_FLOAT, GL_FALSE, stride,
@@ -138,6 +135,74 @@ EM_JS(void, ReportPictureBack, (), {
     if (typeof Page !== 'undefined') Page.pictureBack();
 });
 
+void ClearBatch(Device& device) {
+    device.batch.clear();
+    device.calls.clear();
+    device.runStart = 0;
+}
+
+// Ends the open run of quads as one draw call of the next flush.
+void CloseRun(Device& device) {
+    const int32_t end = int32_t(device.batch.size()) / CORNERS;
+    if (end == device.runStart) return;
+    device.calls.push_back(
+        {device.batchState, device.runStart, end - device.runStart});
+    device.runStart = end;
+}
+
+bool SameCorner(const BatchVertex& a, const BatchVertex& b) {
+    return std::memcmp(&a, &b, sizeof(BatchVertex)) == 0;
+}
+
+// All the draw calls' corners in one upload, and of it only the corners
+// that differ from what the buffer holds: from one frame to the next most
+// stay where they were (standing, only a hint's alpha changes).
+void UploadCorners(Device& device) {
+    const std::vector<BatchVertex>& corners = device.batch;
+    std::vector<BatchVertex>& held = device.uploaded;
+    if (device.uploadAll || corners.size() != held.size()) {
+        glBufferData(GL_ARRAY_BUFFER,
+                     GLsizeiptr(corners.size() * sizeof(BatchVertex)),
+                     corners.data(), GL_STREAM_DRAW);
+        held = corners;
+        return;
+    }
+    const auto first =
+        std::mismatch(corners.begin(), corners.end(), held.begin(), SameCorner);
+    if (first.first == corners.end()) return;
+    const auto last = std::mismatch(corners.rbegin(), corners.rend(),
+                                    held.rbegin(), SameCorner);
+    const size_t from = size_t(first.first - corners.begin());
+    const size_t to = corners.size() - size_t(last.first - corners.rbegin());
+    glBufferSubData(GL_ARRAY_BUFFER, GLintptr(from * sizeof(BatchVertex)),
+                    GLsizeiptr((to - from) * sizeof(BatchVertex)),
+                    corners.data() + from);
+    std::copy(corners.begin() + from, corners.begin() + to,
+              held.begin() + from);
+}
+
+// Sets what the draw call needs that the context is not already set to.
+void SetCallState(Device& device, const BatchState& state) {
+    if (device.blending != state.blended) {
+        if (state.blended) {
+            glEnable(GL_BLEND);
+        } else {
+            glDisable(GL_BLEND);
+        }
+        device.blending = state.blended;
+    }
+    if (device.boundTexture != state.texture->id) {
+        glBindTexture(GL_TEXTURE_2D, state.texture->id);
+        device.boundTexture = state.texture->id;
+    }
+    const GLint filter = state.nearest ? GL_NEAREST : GL_LINEAR;
+    if (state.texture->filter != filter) {
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+        state.texture->filter = filter;
+    }
+}
+
 // What the context holds besides the textures; false when the program
 // would not build.
 bool MakeContextObjects(Device& device) {
@@ -153,7 +218,7 @@ bool MakeContextObjects(Device& device) {
 // pages with WebGL). The game goes on meanwhile, drawing into nothing;
 // refusing the default is what lets the context come back at all.
 EM_BOOL OnContextLost(int, const void*, void* data) {
-    static_cast<Device*>(data)->batch.clear();
+    ClearBatch(*static_cast<Device*>(data));
     ReportPictureLost();
     return EM_TRUE;
 }
@@ -173,36 +238,18 @@ EM_BOOL OnContextRestored(int, const void*, void* data) {
 }  // namespace
 
 void FlushBatch(Device& device) {
-    if (device.batch.empty()) return;
-    const BatchState& state = device.batchState;
-    if (device.blending != state.blended) {
-        if (state.blended) {
-            glEnable(GL_BLEND);
-        } else {
-            glDisable(GL_BLEND);
-        }
-        device.blending = state.blended;
+    CloseRun(device);
+    if (device.calls.empty()) return;
+    UploadCorners(device);
+    for (const DrawCall& call : device.calls) {
+        SetCallState(device, call.state);
+        glDrawElements(GL_TRIANGLES, GLsizei(call.quads * INDICES_PER_QUAD),
+                       GL_UNSIGNED_SHORT,
+                       reinterpret_cast<void*>(size_t(call.firstQuad) *
+                                               INDICES_PER_QUAD *
+                                               sizeof(uint16_t)));
     }
-    if (device.boundTexture != state.texture->id) {
-        glBindTexture(GL_TEXTURE_2D, state.texture->id);
-        device.boundTexture = state.texture->id;
-    }
-    const GLint filter = state.nearest ? GL_NEAREST : GL_LINEAR;
-    if (state.texture->filter != filter) {
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
-        state.texture->filter = filter;
-    }
-    // New storage for every draw call: writing over the storage an earlier
-    // call of the frame still reads cost the GPU process (SwiftShader) some
-    // 8 ms a frame more in the tutorial.
-    glBufferData(GL_ARRAY_BUFFER,
-                 GLsizeiptr(device.batch.size() * sizeof(BatchVertex)),
-                 device.batch.data(), GL_STREAM_DRAW);
-    glDrawElements(GL_TRIANGLES,
-                   GLsizei(device.batch.size() / CORNERS * INDICES_PER_QUAD),
-                   GL_UNSIGNED_SHORT, nullptr);
-    device.batch.clear();
+    ClearBatch(device);
 }
 
 Graphics* CreateGraphics() { return &gGraphics; }
@@ -231,6 +278,7 @@ Device* CreateDevice(Graphics* graphics, Window* window, DeviceKind kind,
     device->width = params.width;
     device->height = params.height;
     device->batch.reserve(BATCH_QUADS * CORNERS);
+    device->uploaded.reserve(BATCH_QUADS * CORNERS);
     // Made once with the context, so setting the states again makes no
     // second pair of buffers.
     if (!MakeContextObjects(*device)) {
@@ -386,9 +434,11 @@ void SpriteDraw(Sprite* sprite, Texture* texture, const Rect& source,
                                 bottomRight.x >= width &&
                                 bottomRight.y >= height);
     }
-    if (!(state == device.batchState) ||
-        device.batch.size() >= size_t(BATCH_QUADS * CORNERS)) {
+    if (device.batch.size() >= size_t(BATCH_QUADS * CORNERS)) {
         FlushBatch(device);
+    }
+    if (!(state == device.batchState)) {
+        CloseRun(device);
         device.batchState = state;
     }
     const uint8_t colour[4] = {uint8_t(argb >> 16), uint8_t(argb >> 8),
