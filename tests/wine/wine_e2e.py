@@ -153,8 +153,18 @@ def hold(env, key, seconds):
 
 def screenshot(env, work, name):
     path = os.path.join(work, name + ".png")
-    xwd = subprocess.run(["xwd", "-root", "-silent"], env=env,
-                         capture_output=True, check=True).stdout
+    # A shot taken while Wine changes the screen's mode (going full screen)
+    # can be refused: taken again a moment later.
+    for attempt in range(5):
+        taken = subprocess.run(["xwd", "-root", "-silent"], env=env,
+                               capture_output=True)
+        if taken.returncode == 0 or attempt == 4:
+            break
+        time.sleep(0.2)
+    if taken.returncode != 0:
+        sys.stderr.write(taken.stderr.decode(errors="replace"))
+        taken.check_returncode()
+    xwd = taken.stdout
     subprocess.run(["/usr/bin/convert", "xwd:-", "png:" + path], input=xwd,
                    check=True)
     return Image.open(path).convert("RGB")
