@@ -406,8 +406,8 @@ module.exports = (helpers) => {
     },
 
     // The page costs the compositor what a bare canvas does: one render
-    // pass a frame, in a browser whose language is not the page's (where
-    // an offer to translate it drew every frame through a second pass).
+    // pass a frame (a page the test's English Chromium would translate got
+    // two).
     async compositing(browser, origin) {
       const {page, problems} = await openGame(browser, origin);
       if (!await answerQuestion(page, 'Escape')) return problems;

@@ -687,8 +687,6 @@ const BROWSER_ARGS = {
   'no-webgl': ['--disable-webgl'],
   // Nobody presses a key on the sound page.
   'sound-rules': ['--autoplay-policy=no-user-gesture-required'],
-  // Any language but the page's.
-  'compositing': ['--lang=en-US'],
 };
 
 // The page each scenario opens in its folder.
