@@ -5,7 +5,7 @@
 // (a page behind another tab), offline (installable, and played again with
 // the network off), update (a new build on the server replacing the kept
 // one whole), zip (the zip for hosting sites, unpacked and played), layouts
-// (the touch layout on four screens).
+// (the touch layout on four screens), compositing (one render pass a frame).
 'use strict';
 
 const {execFileSync} = require('child_process');
@@ -402,6 +402,26 @@ module.exports = (helpers) => {
           canvas.right <= viewport.width && canvas.bottom <= viewport.height, JSON.stringify(canvas));
         await page.close();
       }
+      return problems;
+    },
+
+    // The page costs the compositor what a bare canvas does: one render
+    // pass a frame (a page the test's English Chromium would translate got
+    // two).
+    async compositing(browser, origin) {
+      const {page, problems} = await openGame(browser, origin);
+      if (!await answerQuestion(page, 'Escape')) return problems;
+      await sleep(2000);  // the page's language is told after its load
+      const file = path.join(os.tmpdir(), `keldorain-compositing-${process.pid}.json`);
+      await page.tracing.start({path: file, categories: ['viz']});
+      await sleep(1000);
+      await page.tracing.stop();
+      const events = JSON.parse(fs.readFileSync(file, 'utf8')).traceEvents;
+      fs.rmSync(file);
+      const count = (name) => events.filter((e) => e.name === name).length;
+      const frames = count('DirectRenderer::DrawFrame'), passes = count('DirectRenderer::DrawRenderPass');
+      check('each composited frame is one render pass', frames > 10 && passes === frames,
+        `${passes} passes in ${frames} frames`);
       return problems;
     },
   };
