@@ -414,7 +414,8 @@ module.exports = (helpers) => {
       await sleep(2000);  // the page's language is told after its load
       const file = path.join(os.tmpdir(), `keldorain-compositing-${process.pid}.json`);
       await page.tracing.start({path: file, categories: ['viz']});
-      await sleep(1000);
+      // Long enough for ten frames on a busy machine.
+      await sleep(2000);
       await page.tracing.stop();
       const events = JSON.parse(fs.readFileSync(file, 'utf8')).traceEvents;
       fs.rmSync(file);
