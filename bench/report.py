@@ -251,9 +251,11 @@ def main():
             f"updates/s: {verdict(abs(rate - 60.0) <= 0.06)} |")
         scenes_text = "; ".join(f"{scene} {game:.1f} / {ideal:.1f}"
                                 for scene, game, ideal in per_scene)
+        # One frame either way at the ends of the counted seconds.
+        least = 60.0 - 1.0 / float(weak_seconds)
         add(f"| 12 | CPUs {cpus} only, {size} window: presents/s, game / "
             f"cheapest program, {weak_seconds} s a scene | {scenes_text} | "
-            f"60 in every scene: {verdict(worst >= 59.0)} |")
+            f"60 in every scene: {verdict(worst >= least)} |")
     web_game = statistics.median(float(game) for game, _ in web_loads)
     web_blank = statistics.median(float(blank) for _, blank in web_loads)
     add(f"| 9 | browser game: page load to the first title frame, headless "
