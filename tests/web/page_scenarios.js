@@ -419,10 +419,17 @@ module.exports = (helpers) => {
       await page.tracing.stop();
       const events = JSON.parse(fs.readFileSync(file, 'utf8')).traceEvents;
       fs.rmSync(file);
-      const count = (name) => events.filter((e) => e.name === name).length;
-      const frames = count('DirectRenderer::DrawFrame'), passes = count('DirectRenderer::DrawRenderPass');
-      check('each composited frame is one render pass', frames > 10 && passes === frames,
-        `${passes} passes in ${frames} frames`);
+      const named = (name) => events.filter((e) => e.name === name && e.ph === 'X');
+      const passes = named('DirectRenderer::DrawRenderPass');
+      // The first and last frames may be cut by the trace's start or stop.
+      const frames = named('DirectRenderer::DrawFrame').sort((a, b) => a.ts - b.ts).slice(1, -1);
+      const passesOf = (frame) => passes.filter((p) => p.tid === frame.tid &&
+        p.ts >= frame.ts && p.ts + p.dur <= frame.ts + frame.dur).length;
+      // A frame with no new damage may draw no pass at all.
+      const counts = frames.map(passesOf);
+      check('each composited frame is one render pass',
+        counts.filter((n) => n === 1).length > 10 && counts.every((n) => n <= 1),
+        `${frames.length} whole frames, passes in each: ${[...new Set(counts)].join(', ')}`);
       return problems;
     },
   };
