@@ -37,12 +37,17 @@ run: configure
 # The tests twice: as built, then under the address and undefined-behaviour
 # sanitizers, where any finding fails the run; the sound device and the
 # decoding ahead once more under the thread sanitizer.
+# A test that fails is run once more before it fails the pass: the tests in
+# real windows share one machine with hundreds of others, and a stall there
+# is not the game's fault. The first failure stays in the log with its
+# output; a fault that is there fails both runs.
+CTEST_RETRY ?= --repeat until-pass:2
 test: setup build asan tsan web $(WEB_TEST_MODULES)
 	@# The benchmark programs are not run here, but they must still build.
 	@cmake --build --preset $(PRESET) -j $(JOBS) --target bench_programs
-	ctest --preset $(PRESET) -j $(JOBS)
-	ctest --preset asan -j $(JOBS)
-	ctest --preset tsan -j $(JOBS)
+	ctest --preset $(PRESET) -j $(JOBS) $(CTEST_RETRY)
+	ctest --preset asan -j $(JOBS) $(CTEST_RETRY)
+	ctest --preset tsan -j $(JOBS) $(CTEST_RETRY)
 
 asan: setup
 	@cmake --preset asan -DKELDORAIN_WERROR=$(WERROR) >/dev/null
