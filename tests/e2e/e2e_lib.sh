@@ -370,7 +370,7 @@ walk_to_wall() {
         mv "$E2E_WORK/walk-b.png" "$E2E_WORK/walk-a.png"
     done
     xdotool keyup "$1"
-    [ -z "${E2E_WALK_LOG:-}" ] || echo "    $1: $look look(s) after $2 s"
+    echo "    $1: $look look(s) after $2 s"
 }
 
 # title_differences <content folder>: shoots "title" and prints how many
