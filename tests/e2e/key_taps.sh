@@ -30,6 +30,8 @@ fading_numbers() {
     echo "$fading"
 }
 
+# One look is two shots and twelve crops, seconds on a busy machine: it is
+# given 15 s.
 selected_is() {
     local seen
     seen=$(fading_numbers)
@@ -59,7 +61,7 @@ check "a tapped RETURN on the title starts the tutorial" at_least "$started" 3
 xdotool key space
 check "a tapped SPACE leaves the tutorial for the stage select" \
     wait_for 10 shows_picture "$content/texture/stageSelect.png"
-check "the cursor starts on 1" wait_for 5 selected_is 1
+check "the cursor starts on 1" wait_for 15 selected_is 1
 
 # Five steps right to the end, three back: every tap a move.
 moved=0
@@ -67,7 +69,7 @@ expected=1
 for key in Right Right Right Right Right Left Left Left; do
     xdotool key "$key"
     if [ "$key" = Right ]; then expected=$((expected + 1)); else expected=$((expected - 1)); fi
-    if wait_for 5 selected_is "$expected"; then moved=$((moved + 1)); fi
+    if wait_for 15 selected_is "$expected"; then moved=$((moved + 1)); fi
 done
 check "every tapped arrow moved the cursor" at_least "$moved" 8
 

@@ -374,21 +374,33 @@ const scenarios = {
     if (!await answerQuestion(page, 'Escape')) return problems;
     const read = digitReader();
     await enterTutorial(page, trace, read);
-    // From one change of the seconds to one at least 20 s later.
+    // From one change of the seconds to one at least 20 s later. A read
+    // takes the next frame after it is asked for, which a busy browser may
+    // draw late: the change fell between asking for the last read of the
+    // old seconds (`after`) and the first read of the new one coming back
+    // (`before`).
     const change = async () => {
       const start = Date.now();
       let from = null;
-      while (from === null && Date.now() - start < 5000) from = await shownSeconds(page, read);
+      let asked = Date.now();
+      while (from === null && Date.now() - start < 5000) {
+        asked = Date.now();
+        from = await shownSeconds(page, read);
+      }
       for (;;) {
+        const askedNow = Date.now();
         const now = await shownSeconds(page, read);
-        if ((now !== null && now !== from) || Date.now() - start > 5000) return {seconds: now, at: Date.now()};
+        if ((now !== null && now !== from) || Date.now() - start > 5000) {
+          return {seconds: now, after: asked, before: Date.now()};
+        }
+        asked = askedNow;
       }
     };
     const first = await change();
     await page.evaluate(() => { window.__frames = []; });
     await sleep(20000);
     const last = await change();
-    const wall = (last.at - first.at) / 1000;
+    const shortest = (last.after - first.before) / 1000, longest = (last.before - first.after) / 1000;
     const shown = last.seconds - first.seconds;
     // A frame runs at most four updates: a browser that stalls for longer
     // loses the rest of that time by design, and the timer with it.
@@ -405,9 +417,10 @@ const scenarios = {
       return (frames.length - 1) * 1000 / (frames[frames.length - 1] - frames[0]);
     });
     check('the display ran at anything but 60 Hz', Math.abs(rate - 60) > 5, rate.toFixed(1) + ' frames/s');
-    check('the timer keeps wall time over 20 s, less what stalls dropped', Math.abs(shown - (wall - dropped)) < allowed,
-      `${shown} s shown in ${wall.toFixed(3)} s, ${allowed.toFixed(3)} s allowed; ` +
-      `frame gaps over four updates: ${JSON.stringify(stalls)}`);
+    check('the timer keeps wall time over 20 s, less what stalls dropped',
+      shown > shortest - dropped - allowed && shown < longest - dropped + allowed,
+      `${shown} s shown in ${shortest.toFixed(3)}–${longest.toFixed(3)} s, ${dropped.toFixed(3)} s dropped, ` +
+      `${allowed.toFixed(3)} s allowed; frame gaps over four updates: ${JSON.stringify(stalls)}`);
     return problems;
   },
 

@@ -151,8 +151,13 @@ const char* OpenDisplay() {
     setenv("SDL_VIDEO_X11_WMCLASS", KELDORAIN_APP_ID, 0);
     if (x11Only) SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-        return x11Only ? "the X display named in DISPLAY does not answer"
-                       : SDL_GetError();
+        if (!x11Only) return SDL_GetError();
+        // SDL's own words too: a display that answers may still be refused.
+        static char why[256];
+        SDL_snprintf(why, sizeof why,
+                     "the X display named in DISPLAY does not answer (%s)",
+                     SDL_GetError());
+        return why;
     }
     // SDL falls back to drivers that show nothing (and may hang in their
     // boxes); they count only when asked for by name.
