@@ -1,0 +1,142 @@
+#!/usr/bin/env python3
+"""The Windows game's window when its DPI changes, under Wine, which never
+says so itself: dpi_change_test.exe sends WM_DPICHANGED as Windows does
+when the window is dragged to a monitor of another scale, with Windows'
+own suggestion of a rectangle scaled by the DPI. The window must take the
+suggested corner, moved only as far as keeps it on the work area, with the
+client area at 1280 x 720 (or shrunk at 16:9 where that does not fit), its
+frame the one of the window's DPI, and the title still drawn into it. Full
+screen, the window is the display mode's and stays as it is.
+
+usage: wine_dpi_change.py EXE HELPER_EXE WORK_DIR   (from the repository root)
+"""
+import os
+import subprocess
+import sys
+import time
+
+from PIL import Image
+
+import wine_e2e
+from wine_e2e import (CONTENT, check, escape_ends, game_on_screen, hold,
+                      mean_difference, screenshot, top_windows, wait_for)
+
+WANTED = (1280, 720)
+# Per screen: the answer to the question, then each change in turn: the
+# new DPI and the corner of the suggested rectangle.
+CASES = [
+    ((1920, 1080), "n", [(144, (300, 200)), (96, (1000, 600))]),
+    ((1024, 768), "n", [(144, (40, 30))]),
+    ((1920, 1080), "y", [(144, (300, 200))]),
+]
+
+
+def send_change(helper, env, dpi, rect):
+    """Sends the change; the window, client, work area and frame after it,
+    each as (left, top, right, bottom), or None."""
+    result = subprocess.run(["wine", os.path.abspath(helper), str(dpi)] +
+                            [str(v) for v in rect], env=env,
+                            capture_output=True, text=True, timeout=60)
+    words = result.stdout.split()
+    if result.returncode != 0 or len(words) != 20:
+        print(result.stdout, end="")
+        return None
+    values = [int(w) for w in words if w.lstrip("-").isdigit()]
+    return [tuple(values[i:i + 4]) for i in range(0, 16, 4)]
+
+
+def expected_client(work, frame, corner):
+    """Where the client area belongs: the wanted size where it fits beside
+    the frame, else the largest 16:9 that does; the window moved onto the
+    work area no further than it must."""
+    wl, wt, wr, wb = work
+    fl, ft, fr, fb = frame
+    width, height = WANTED
+    room = (wr - wl - fl - fr, wb - wt - ft - fb)
+    if width > room[0] or height > room[1]:
+        steps = min(room[0] // 16, room[1] // 9)
+        width, height = 16 * steps, 9 * steps
+    x = max(wl, min(corner[0], wr - width - fl - fr))
+    y = max(wt, min(corner[1], wb - height - ft - fb))
+    return (x + fl, y + ft, x + fl + width, y + ft + height)
+
+
+def title_in(env, work, name, client):
+    left, top, right, bottom = client
+    title = Image.open(os.path.join(CONTENT, "texture", "Title.png"))
+    title = title.convert("RGB").resize((right - left, bottom - top),
+                                        Image.BILINEAR)
+    differences = []
+
+    def drawn():
+        shot = screenshot(env, work, "dpi-" + name).crop(client)
+        differences.append(mean_difference(shot, title))
+        return differences[-1] < 10
+
+    return wait_for(drawn, 20, step=0.5), differences[-1]
+
+
+def play(exe, helper, work, size, answer, changes):
+    name = "%dx%d %s" % (size + ("full screen" if answer == "y" else "window",))
+    with game_on_screen(exe, work, size) as (env, game):
+        if not check(wait_for(lambda: top_windows(env, "確認"), 30),
+                     "%s: the full-screen question is asked" % name):
+            return
+        time.sleep(0.5)
+        hold(env, answer, 0.15)
+        if not check(wait_for(lambda: not top_windows(env, "確認"), 10),
+                     "%s: the question is answered" % name):
+            return
+        if answer == "y":
+            # Settled in full screen once the title shows over it all.
+            title_in(env, work, name, (0, 0) + size)
+        for dpi, corner in changes:
+            what = "%s, %d DPI at %s" % (name, dpi, corner)
+            before = send_change(helper, env, 0, (0, 0, 0, 0))
+            if not check(before, "%s: the window is found" % what):
+                return
+            # Windows' own suggestion scales the whole window by the DPI.
+            left, top, right, bottom = before[0]
+            rect = (corner[0], corner[1],
+                    corner[0] + (right - left) * dpi // 96,
+                    corner[1] + (bottom - top) * dpi // 96)
+            after = send_change(helper, env, dpi, rect)
+            if not check(after, "%s: the change is handled" % what):
+                return
+            window, client, work_area, frame = after
+            print("    window %s client %s work %s frame %s"
+                  % (window, client, work_area, frame))
+            if answer == "y":
+                check(window == before[0], "%s: the full-screen window stays "
+                      "as it was (%s, now %s)" % (what, before[0], window))
+                drawn, difference = title_in(env, work, name, (0, 0) + size)
+                check(drawn, "%s: the title still fills the screen (mean "
+                      "difference %.1f)" % (what, difference))
+                continue
+            check(client == expected_client(work_area, frame, corner),
+                  "%s: the client area is %s (expected %s)"
+                  % (what, client, expected_client(work_area, frame, corner)))
+            cw, ch = client[2] - client[0], client[3] - client[1]
+            check(cw * 9 == ch * 16, "%s: the client area is 16:9" % what)
+            check(window == (client[0] - frame[0], client[1] - frame[1],
+                             client[2] + frame[2], client[3] + frame[3]),
+                  "%s: the frame is the one of the window's DPI" % what)
+            check(window[0] >= work_area[0] and window[1] >= work_area[1] and
+                  window[2] <= work_area[2] and window[3] <= work_area[3],
+                  "%s: the whole window is on the work area" % what)
+            drawn, difference = title_in(env, work, name, client)
+            check(drawn, "%s: the title fills the client area (mean "
+                  "difference %.1f)" % (what, difference))
+        escape_ends(env, game, name + ": ")
+
+
+def main():
+    exe, helper, work = sys.argv[1], sys.argv[2], sys.argv[3]
+    os.makedirs(work, exist_ok=True)
+    for size, answer, changes in CASES:
+        play(exe, helper, work, size, answer, changes)
+    return wine_e2e.exit_status()
+
+
+if __name__ == "__main__":
+    sys.exit(main())
