@@ -1,15 +1,20 @@
 // Tells the running game that its window's DPI changed, as Windows does
-// when the window is dragged to a monitor of another scale: WM_DPICHANGED
-// with the new DPI in both words of wParam and the suggested window
-// rectangle behind lParam. Wine never sends it. The rectangle must lie in
-// the game's own memory, as Windows' does, so it is written there.
+// when the window is dragged to a monitor of another scale: first
+// WM_GETDPISCALEDSIZE (what size the window wants at the new DPI), then
+// WM_DPICHANGED with the new DPI in both words of wParam and the suggested
+// window rectangle behind lParam. Wine never sends either. What lParam
+// points to must lie in the game's own memory, as Windows' does, so it is
+// written there.
 //
 // usage: dpi_change_test.exe DPI LEFT TOP RIGHT BOTTOM  (DPI 0: sends
-// nothing, only measures). Prints, once the message is handled, one line
+// nothing, only measures). Prints, once the messages are handled, one line
 //   window L T R B client L T R B work L T R B frame L T R B
+//   asked W H framed W H
 // (the window and its client area on the screen, the work area of the
-// window's monitor, and how far the frame reaches out at the window's DPI
-// on each side); exit code 0 when it got that far.
+// window's monitor, how far the frame reaches out at the window's DPI on
+// each side; the size the window asked for at the new DPI, 0 0 when it did
+// not, and 1280 x 720 with the new DPI's frame); exit code 0 when it got
+// that far.
 #ifndef WIN32_LEAN_AND_MEAN
 #define WIN32_LEAN_AND_MEAN
 #endif
@@ -25,27 +30,37 @@ int Fail(const char* what) {
     return 1;
 }
 
-// Sends the message with its rectangle in the game's memory.
-bool SendDpiChange(HWND window, UINT dpi, const RECT& suggested) {
+// Sends the message with *block copied into the game's memory, and copies
+// the block back after it; false when that could not be done.
+template <typename Block>
+bool SendWithBlock(HWND window, UINT messageId, WPARAM wParam, Block* block,
+                   LRESULT* result) {
     DWORD processId = 0;
     GetWindowThreadProcessId(window, &processId);
-    HANDLE process = OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_WRITE,
-                                 FALSE, processId);
+    HANDLE process = OpenProcess(
+        PROCESS_VM_OPERATION | PROCESS_VM_WRITE | PROCESS_VM_READ, FALSE,
+        processId);
     if (process == nullptr) return false;
-    void* remote = VirtualAllocEx(process, nullptr, sizeof suggested,
+    void* remote = VirtualAllocEx(process, nullptr, sizeof *block,
                                   MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE);
     bool sent = false;
     if (remote != nullptr &&
-        WriteProcessMemory(process, remote, &suggested, sizeof suggested,
-                           nullptr)) {
-        DWORD_PTR result = 0;
-        sent = SendMessageTimeoutW(window, WM_DPICHANGED, MAKEWPARAM(dpi, dpi),
+        WriteProcessMemory(process, remote, block, sizeof *block, nullptr)) {
+        DWORD_PTR answer = 0;
+        sent = SendMessageTimeoutW(window, messageId, wParam,
                                    reinterpret_cast<LPARAM>(remote),
-                                   SMTO_NORMAL, 20000, &result) != 0;
+                                   SMTO_NORMAL, 20000, &answer) != 0 &&
+               ReadProcessMemory(process, remote, block, sizeof *block,
+                                 nullptr);
+        *result = static_cast<LRESULT>(answer);
     }
     if (remote != nullptr) VirtualFreeEx(process, remote, 0, MEM_RELEASE);
     CloseHandle(process);
     return sent;
+}
+
+void PrintRect(const char* name, const RECT& r) {
+    std::printf("%s %ld %ld %ld %ld ", name, r.left, r.top, r.right, r.bottom);
 }
 
 }  // namespace
@@ -53,12 +68,26 @@ bool SendDpiChange(HWND window, UINT dpi, const RECT& suggested) {
 int main(int argc, char** argv) {
     if (argc != 6) return Fail("usage: DPI LEFT TOP RIGHT BOTTOM");
     const UINT dpi = static_cast<UINT>(std::atoi(argv[1]));
-    const RECT suggested = {std::atoi(argv[2]), std::atoi(argv[3]),
-                            std::atoi(argv[4]), std::atoi(argv[5])};
+    RECT suggested = {std::atoi(argv[2]), std::atoi(argv[3]),
+                      std::atoi(argv[4]), std::atoi(argv[5])};
     HWND window = FindWindowW(L"KELDORAIN", L"KELDORAIN");
     if (window == nullptr) return Fail("no game window");
-    if (dpi != 0 && !SendDpiChange(window, dpi, suggested)) {
-        return Fail("not sent");
+    const DWORD style = static_cast<DWORD>(GetWindowLongW(window, GWL_STYLE));
+    SIZE asked = {0, 0};
+    RECT framed = {0, 0, 1280, 720};
+    if (dpi != 0) {
+        LRESULT answered = FALSE;
+        if (!SendWithBlock(window, WM_GETDPISCALEDSIZE, dpi, &asked,
+                           &answered)) {
+            return Fail("size question not sent");
+        }
+        if (!answered) asked = SIZE{0, 0};
+        LRESULT ignored = 0;
+        if (!SendWithBlock(window, WM_DPICHANGED, MAKEWPARAM(dpi, dpi),
+                           &suggested, &ignored)) {
+            return Fail("change not sent");
+        }
+        AdjustWindowRectExForDpi(&framed, style, FALSE, 0, dpi);
     }
 
     RECT outer = {}, client = {};
@@ -72,16 +101,13 @@ int main(int argc, char** argv) {
     GetMonitorInfoW(MonitorFromWindow(window, MONITOR_DEFAULTTONEAREST),
                     &monitor);
     RECT frame = {0, 0, 0, 0};
-    AdjustWindowRectExForDpi(&frame, static_cast<DWORD>(GetWindowLongW(
-                                         window, GWL_STYLE)),
-                             FALSE, 0, GetDpiForWindow(window));
-    const RECT* rects[] = {&outer, &client, &monitor.rcWork};
-    const char* names[] = {"window", "client", "work"};
-    for (int i = 0; i < 3; ++i) {
-        std::printf("%s %ld %ld %ld %ld ", names[i], rects[i]->left,
-                    rects[i]->top, rects[i]->right, rects[i]->bottom);
-    }
-    std::printf("frame %ld %ld %ld %ld\n", -frame.left, -frame.top,
-                frame.right, frame.bottom);
+    AdjustWindowRectExForDpi(&frame, style, FALSE, 0, GetDpiForWindow(window));
+    PrintRect("window", outer);
+    PrintRect("client", client);
+    PrintRect("work", monitor.rcWork);
+    PrintRect("frame", RECT{-frame.left, -frame.top, frame.right,
+                            frame.bottom});
+    std::printf("asked %ld %ld framed %ld %ld\n", asked.cx, asked.cy,
+                framed.right - framed.left, framed.bottom - framed.top);
     return 0;
 }

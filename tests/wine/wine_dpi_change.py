@@ -5,7 +5,9 @@ when the window is dragged to a monitor of another scale, with Windows'
 own suggestion of a rectangle scaled by the DPI. The window must take the
 suggested corner, moved only as far as keeps it on the work area, with the
 client area at 1280 x 720 (or shrunk at 16:9 where that does not fit), its
-frame the one of the window's DPI, and the title still drawn into it. Full
+frame the one of the window's DPI, and the title still drawn into it;
+asked ahead (WM_GETDPISCALEDSIZE), it wants that size with the new DPI's
+frame. Full
 screen, the window is the display mode's and stays as it is.
 
 usage: wine_dpi_change.py EXE HELPER_EXE WORK_DIR   (from the repository root)
@@ -32,17 +34,22 @@ CASES = [
 
 
 def send_change(helper, env, dpi, rect):
-    """Sends the change; the window, client, work area and frame after it,
-    each as (left, top, right, bottom), or None."""
+    """Sends the change; what the helper measured after it, by name
+    (window, client, work, frame: (left, top, right, bottom); asked,
+    framed: (width, height)), or None."""
     result = subprocess.run(["wine", os.path.abspath(helper), str(dpi)] +
                             [str(v) for v in rect], env=env,
                             capture_output=True, text=True, timeout=60)
     words = result.stdout.split()
-    if result.returncode != 0 or len(words) != 20:
+    if result.returncode != 0 or len(words) != 26:
         print(result.stdout, end="")
         return None
-    values = [int(w) for w in words if w.lstrip("-").isdigit()]
-    return [tuple(values[i:i + 4]) for i in range(0, 16, 4)]
+    found, at = {}, 0
+    for name, count in (("window", 4), ("client", 4), ("work", 4),
+                        ("frame", 4), ("asked", 2), ("framed", 2)):
+        found[name] = tuple(int(w) for w in words[at + 1:at + 1 + count])
+        at += 1 + count
+    return found
 
 
 def expected_client(work, frame, corner):
@@ -96,23 +103,30 @@ def play(exe, helper, work, size, answer, changes):
             if not check(before, "%s: the window is found" % what):
                 return
             # Windows' own suggestion scales the whole window by the DPI.
-            left, top, right, bottom = before[0]
+            left, top, right, bottom = before["window"]
             rect = (corner[0], corner[1],
                     corner[0] + (right - left) * dpi // 96,
                     corner[1] + (bottom - top) * dpi // 96)
             after = send_change(helper, env, dpi, rect)
             if not check(after, "%s: the change is handled" % what):
                 return
-            window, client, work_area, frame = after
+            window, client = after["window"], after["client"]
+            work_area, frame = after["work"], after["frame"]
             print("    window %s client %s work %s frame %s"
                   % (window, client, work_area, frame))
             if answer == "y":
-                check(window == before[0], "%s: the full-screen window stays "
-                      "as it was (%s, now %s)" % (what, before[0], window))
+                check(window == before["window"], "%s: the full-screen "
+                      "window stays as it was (%s, now %s)"
+                      % (what, before["window"], window))
+                check(after["asked"] == (0, 0), "%s: it asks for no size of "
+                      "its own (%s)" % (what, after["asked"]))
                 drawn, difference = title_in(env, work, name, (0, 0) + size)
                 check(drawn, "%s: the title still fills the screen (mean "
                       "difference %.1f)" % (what, difference))
                 continue
+            check(after["asked"] == after["framed"], "%s: asked ahead, it "
+                  "wants 1280 x 720 inside the frame of the new DPI: %s "
+                  "(expected %s)" % (what, after["asked"], after["framed"]))
             check(client == expected_client(work_area, frame, corner),
                   "%s: the client area is %s (expected %s)"
                   % (what, client, expected_client(work_area, frame, corner)))
