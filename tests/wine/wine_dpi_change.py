@@ -7,8 +7,8 @@ suggested corner, moved only as far as keeps it on the work area, with the
 client area at 1280 x 720 (or shrunk at 16:9 where that does not fit), its
 frame the one of the window's DPI, and the title still drawn into it;
 asked ahead (WM_GETDPISCALEDSIZE), it wants that size with the new DPI's
-frame. Full
-screen, the window is the display mode's and stays as it is.
+frame. Full screen, the window is the display mode's and stays as it is;
+minimised, it stays so and comes back fitted where it was.
 
 usage: wine_dpi_change.py EXE HELPER_EXE WORK_DIR   (from the repository root)
 """
@@ -25,28 +25,35 @@ from wine_e2e import (CONTENT, check, escape_ends, game_on_screen, hold,
 
 WANTED = (1280, 720)
 # Per screen: the answer to the question, then each change in turn: the
-# new DPI and the corner of the suggested rectangle.
+# new DPI, the corner of the suggested rectangle and when: while the
+# question is asked, while playing, or with the window minimised (then it
+# comes back where it was).
 CASES = [
-    ((1920, 1080), "n", [(144, (300, 200)), (96, (1000, 600))]),
-    ((1024, 768), "n", [(144, (40, 30))]),
-    ((1920, 1080), "y", [(144, (300, 200))]),
+    ((1920, 1080), "n", [(144, (300, 200), "playing"),
+                         (96, (1000, 600), "playing"),
+                         (144, (200, 100), "minimised")]),
+    ((1024, 768), "n", [(144, (40, 30), "asking"),
+                        (144, (40, 30), "playing")]),
+    ((1920, 1080), "y", [(144, (300, 200), "playing")]),
 ]
 
 
-def send_change(helper, env, dpi, rect):
+def send_change(helper, env, dpi, rect, minimised=False):
     """Sends the change; what the helper measured after it, by name
     (window, client, work, frame: (left, top, right, bottom); asked,
     framed: (width, height)), or None."""
     result = subprocess.run(["wine", os.path.abspath(helper), str(dpi)] +
-                            [str(v) for v in rect], env=env,
+                            [str(v) for v in rect] +
+                            (["minimised"] if minimised else []), env=env,
                             capture_output=True, text=True, timeout=60)
     words = result.stdout.split()
-    if result.returncode != 0 or len(words) != 26:
+    if result.returncode != 0 or len(words) != 28:
         print(result.stdout, end="")
         return None
     found, at = {}, 0
     for name, count in (("window", 4), ("client", 4), ("work", 4),
-                        ("frame", 4), ("asked", 2), ("framed", 2)):
+                        ("frame", 4), ("asked", 2), ("framed", 2),
+                        ("iconic", 1)):
         found[name] = tuple(int(w) for w in words[at + 1:at + 1 + count])
         at += 1 + count
     return found
@@ -83,64 +90,84 @@ def title_in(env, work, name, client):
     return wait_for(drawn, 20, step=0.5), differences[-1]
 
 
+def change(env, work, helper, name, dpi, corner, when, full_screen):
+    """One change of the window's DPI, and its checks."""
+    what = "%s, %d DPI at %s%s" % (name, dpi, corner,
+                                   "" if when == "playing" else " " + when)
+    before = send_change(helper, env, 0, (0, 0, 0, 0))
+    if not check(before, "%s: the window is found" % what):
+        return
+    # Windows' own suggestion scales the whole window by the DPI.
+    left, top, right, bottom = before["window"]
+    rect = (corner[0], corner[1], corner[0] + (right - left) * dpi // 96,
+            corner[1] + (bottom - top) * dpi // 96)
+    after = send_change(helper, env, dpi, rect, when == "minimised")
+    if not check(after, "%s: the change is handled" % what):
+        return
+    window, client = after["window"], after["client"]
+    work_area, frame = after["work"], after["frame"]
+    print("    window %s client %s work %s frame %s"
+          % (window, client, work_area, frame))
+    if full_screen:
+        check(window == before["window"], "%s: the full-screen window stays "
+              "as it was (%s, now %s)" % (what, before["window"], window))
+        check(after["asked"] == (0, 0), "%s: it asks for no size of its own "
+              "(%s)" % (what, after["asked"]))
+        drawn, difference = title_in(env, work, name, (0, 0, right, bottom))
+        check(drawn, "%s: the title still fills the screen (mean difference "
+              "%.1f)" % (what, difference))
+        return
+    check(after["asked"] == after["framed"], "%s: asked ahead, it wants "
+          "1280 x 720 inside the frame of the new DPI: %s (expected %s)"
+          % (what, after["asked"], after["framed"]))
+    if when == "minimised":
+        check(after["iconic"] == (1,), "%s: it stays minimised through the "
+              "change" % what)
+        corner = before["window"][:2]
+    expected = expected_client(work_area, frame, corner)
+    check(client == expected, "%s: the client area is %s (expected %s)"
+          % (what, client, expected))
+    cw, ch = client[2] - client[0], client[3] - client[1]
+    check(cw * 9 == ch * 16, "%s: the client area is 16:9" % what)
+    check(window == (client[0] - frame[0], client[1] - frame[1],
+                     client[2] + frame[2], client[3] + frame[3]),
+          "%s: the frame is the one of the window's DPI" % what)
+    check(window[0] >= work_area[0] and window[1] >= work_area[1] and
+          window[2] <= work_area[2] and window[3] <= work_area[3],
+          "%s: the whole window is on the work area" % what)
+    if when != "asking":  # black until the question is answered
+        drawn, difference = title_in(env, work, name, client)
+        check(drawn, "%s: the title fills the client area (mean difference "
+              "%.1f)" % (what, difference))
+
+
 def play(exe, helper, work, size, answer, changes):
-    name = "%dx%d %s" % (size + ("full screen" if answer == "y" else "window",))
+    full_screen = answer == "y"
+    name = "%dx%d %s" % (size + ("full screen" if full_screen else "window",))
     with game_on_screen(exe, work, size) as (env, game):
         if not check(wait_for(lambda: top_windows(env, "確認"), 30),
                      "%s: the full-screen question is asked" % name):
             return
         time.sleep(0.5)
+        for dpi, corner, when in changes:
+            if when == "asking":
+                change(env, work, helper, name, dpi, corner, when, False)
         hold(env, answer, 0.15)
         if not check(wait_for(lambda: not top_windows(env, "確認"), 10),
                      "%s: the question is answered" % name):
             return
-        if answer == "y":
+        if full_screen:
             # Settled in full screen once the title shows over it all.
             title_in(env, work, name, (0, 0) + size)
-        for dpi, corner in changes:
-            what = "%s, %d DPI at %s" % (name, dpi, corner)
-            before = send_change(helper, env, 0, (0, 0, 0, 0))
-            if not check(before, "%s: the window is found" % what):
-                return
-            # Windows' own suggestion scales the whole window by the DPI.
-            left, top, right, bottom = before["window"]
-            rect = (corner[0], corner[1],
-                    corner[0] + (right - left) * dpi // 96,
-                    corner[1] + (bottom - top) * dpi // 96)
-            after = send_change(helper, env, dpi, rect)
-            if not check(after, "%s: the change is handled" % what):
-                return
-            window, client = after["window"], after["client"]
-            work_area, frame = after["work"], after["frame"]
-            print("    window %s client %s work %s frame %s"
-                  % (window, client, work_area, frame))
-            if answer == "y":
-                check(window == before["window"], "%s: the full-screen "
-                      "window stays as it was (%s, now %s)"
-                      % (what, before["window"], window))
-                check(after["asked"] == (0, 0), "%s: it asks for no size of "
-                      "its own (%s)" % (what, after["asked"]))
-                drawn, difference = title_in(env, work, name, (0, 0) + size)
-                check(drawn, "%s: the title still fills the screen (mean "
-                      "difference %.1f)" % (what, difference))
-                continue
-            check(after["asked"] == after["framed"], "%s: asked ahead, it "
-                  "wants 1280 x 720 inside the frame of the new DPI: %s "
-                  "(expected %s)" % (what, after["asked"], after["framed"]))
-            check(client == expected_client(work_area, frame, corner),
-                  "%s: the client area is %s (expected %s)"
-                  % (what, client, expected_client(work_area, frame, corner)))
-            cw, ch = client[2] - client[0], client[3] - client[1]
-            check(cw * 9 == ch * 16, "%s: the client area is 16:9" % what)
-            check(window == (client[0] - frame[0], client[1] - frame[1],
-                             client[2] + frame[2], client[3] + frame[3]),
-                  "%s: the frame is the one of the window's DPI" % what)
-            check(window[0] >= work_area[0] and window[1] >= work_area[1] and
-                  window[2] <= work_area[2] and window[3] <= work_area[3],
-                  "%s: the whole window is on the work area" % what)
-            drawn, difference = title_in(env, work, name, client)
-            check(drawn, "%s: the title fills the client area (mean "
-                  "difference %.1f)" % (what, difference))
+        else:
+            placed = send_change(helper, env, 0, (0, 0, 0, 0))
+            drawn, difference = title_in(env, work, name, placed["client"])
+            check(drawn, "%s: once answered, the title fills the client "
+                  "area (mean difference %.1f)" % (name, difference))
+        for dpi, corner, when in changes:
+            if when != "asking":
+                change(env, work, helper, name, dpi, corner, when,
+                       full_screen)
         escape_ends(env, game, name + ": ")
 
 

@@ -60,8 +60,6 @@ void SetWindowRect(HWND window, const RECT& outer, UINT flags) {
 // on a larger one.
 int32_t gClientWidth = 0;
 int32_t gClientHeight = 0;
-// Changed while minimised: fitted once it is back.
-bool gRefitWhenRestored = false;
 
 void FitAndPlace(HWND window, int32_t x, int32_t y, int32_t width,
                  int32_t height, UINT flags) {
@@ -78,29 +76,15 @@ void FitAndPlace(HWND window, int32_t x, int32_t y, int32_t width,
 // (dragged to another monitor, the scale changed): placed at Windows'
 // suggestion, fitted as at the start, on the monitor it now lies on. By
 // then the window already has the new DPI. Full screen the display mode
-// sizes the window, and a minimised one has no place on a monitor yet.
+// sizes the window.
 void FollowDpiChange(HWND window, const RECT& suggested) {
     if (winplat::FullScreenDevice() || gClientWidth == 0) return;
-    if (IsIconic(window)) {
-        gRefitWhenRestored = true;
-        return;
-    }
     SetWindowRect(window,
                   FittedWindow(MonitorFromRect(&suggested,
                                                MONITOR_DEFAULTTONEAREST),
                                GetDpiForWindow(window), suggested.left,
                                suggested.top, gClientWidth, gClientHeight),
                   SWP_NOACTIVATE);
-}
-
-void RefitWhenRestored(HWND window) {
-    if (!gRefitWhenRestored || IsIconic(window)) return;
-    gRefitWhenRestored = false;
-    if (winplat::FullScreenDevice()) return;
-    RECT outer = {};
-    GetWindowRect(window, &outer);
-    FitAndPlace(window, outer.left, outer.top, gClientWidth, gClientHeight,
-                SWP_NOACTIVATE);
 }
 
 // Asked before a DPI change, so that Windows suggests a rectangle of the
@@ -129,9 +113,6 @@ LRESULT CALLBACK KeldorainWindowProcedure(HWND window, UINT messageId,
     case WM_DPICHANGED:
         FollowDpiChange(window, *reinterpret_cast<const RECT*>(lParam));
         return 0;
-    case WM_SIZE:
-        RefitWhenRestored(window);
-        break;
     }
     const plat::WindowMessage translated = Translate(messageId, wParam);
     WndProc(translated);
