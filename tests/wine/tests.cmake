@@ -67,16 +67,9 @@ if(KELDORAIN_WINE_TEST AND WINE_PROGRAM AND MINGW_CXX AND XVFB_PROGRAM AND XDOTO
   set_tests_properties(wine_gamepad PROPERTIES LABELS wine TIMEOUT 180
                        RESOURCE_LOCK wine_prefix)
 
-  # The window's DPI changed, told by a helper as Windows would.
-  add_test(NAME wine_dpi_change
-           COMMAND ${SYSTEM_PYTHON}
-                   ${CMAKE_CURRENT_LIST_DIR}/wine_dpi_change.py
-                   ${WINDOWS_BUILD_DIR}/keldorain.exe
-                   ${WINDOWS_BUILD_DIR}/dpi_change_test.exe
-                   ${CMAKE_BINARY_DIR}/wine
-           WORKING_DIRECTORY ${CMAKE_SOURCE_DIR})
-  set_tests_properties(wine_dpi_change PROPERTIES LABELS wine TIMEOUT 180
-                       RESOURCE_LOCK wine_prefix)
+  # The window's DPI changed, told by dpi_change_test.exe beside the game as
+  # Windows would.
+  add_wine_play(wine_dpi_change wine_dpi_change.py 180)
 
   # Three walks through the tutorial in real time.
   add_wine_play(wine_records wine_records.py 400)

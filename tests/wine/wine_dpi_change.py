@@ -10,7 +10,8 @@ asked ahead (WM_GETDPISCALEDSIZE), it wants that size with the new DPI's
 frame. Full screen, the window is the display mode's and stays as it is;
 minimised, it stays so and comes back fitted where it was.
 
-usage: wine_dpi_change.py EXE HELPER_EXE WORK_DIR   (from the repository root)
+usage: wine_dpi_change.py EXE WORK_DIR   (run from the repository root;
+dpi_change_test.exe lies beside EXE)
 """
 import os
 import subprocess
@@ -172,7 +173,8 @@ def play(exe, helper, work, size, answer, changes):
 
 
 def main():
-    exe, helper, work = sys.argv[1], sys.argv[2], sys.argv[3]
+    exe, work = sys.argv[1], sys.argv[2]
+    helper = os.path.join(os.path.dirname(exe), "dpi_change_test.exe")
     os.makedirs(work, exist_ok=True)
     for size, answer, changes in CASES:
         play(exe, helper, work, size, answer, changes)
