@@ -6,12 +6,14 @@
 // points to must lie in the game's own memory, as Windows' does, so it is
 // written there.
 //
-// usage: dpi_change_test.exe DPI LEFT TOP RIGHT BOTTOM [minimised]
-// (DPI 0: sends nothing, only measures; minimised: the window is minimised
-// for the change, and restored after it, said by "iconic 1" when it still
-// was). Prints, once the messages are handled, one line
+// usage: dpi_change_test.exe DPI LEFT TOP RIGHT BOTTOM [minimised|maximised]
+// (DPI 0: sends nothing, only measures; minimised or maximised: the window
+// is put so for the change and restored after it, said by "held 1" when it
+// still was so after the change; maximised, the suggestion is the window's
+// own maximised rectangle, which it must keep). Prints, once the messages
+// are handled, one line
 //   window L T R B client L T R B work L T R B frame L T R B
-//   asked W H framed W H iconic 0|1
+//   asked W H framed W H held 0|1
 // (the window and its client area on the screen, the work area of the
 // window's monitor, how far the frame reaches out at the window's DPI on
 // each side; the size the window asked for at the new DPI, 0 0 when it did
@@ -70,9 +72,10 @@ void PrintRect(const char* name, const RECT& r) {
 
 int main(int argc, char** argv) {
     if (argc != 6 && argc != 7) {
-        return Fail("usage: DPI LEFT TOP RIGHT BOTTOM [minimised]");
+        return Fail("usage: DPI LEFT TOP RIGHT BOTTOM [minimised|maximised]");
     }
     const bool minimised = argc == 7 && std::strcmp(argv[6], "minimised") == 0;
+    const bool maximised = argc == 7 && std::strcmp(argv[6], "maximised") == 0;
     const UINT dpi = static_cast<UINT>(std::atoi(argv[1]));
     RECT suggested = {std::atoi(argv[2]), std::atoi(argv[3]),
                       std::atoi(argv[4]), std::atoi(argv[5])};
@@ -82,6 +85,10 @@ int main(int argc, char** argv) {
     SIZE asked = {0, 0};
     RECT framed = {0, 0, 1280, 720};
     if (minimised) ShowWindow(window, SW_MINIMIZE);
+    if (maximised) {
+        ShowWindow(window, SW_MAXIMIZE);
+        GetWindowRect(window, &suggested);
+    }
     if (dpi != 0) {
         LRESULT answered = FALSE;
         if (!SendWithBlock(window, WM_GETDPISCALEDSIZE, dpi, &asked,
@@ -96,8 +103,12 @@ int main(int argc, char** argv) {
         }
         AdjustWindowRectExForDpi(&framed, style, FALSE, 0, dpi);
     }
-    const bool iconic = IsIconic(window) != FALSE;
-    if (minimised) ShowWindow(window, SW_RESTORE);
+    RECT kept = {};
+    GetWindowRect(window, &kept);
+    const bool held = (minimised && IsIconic(window)) ||
+                      (maximised && IsZoomed(window) &&
+                       EqualRect(&kept, &suggested));
+    if (minimised || maximised) ShowWindow(window, SW_RESTORE);
 
     RECT outer = {}, client = {};
     GetWindowRect(window, &outer);
@@ -116,8 +127,8 @@ int main(int argc, char** argv) {
     PrintRect("work", monitor.rcWork);
     PrintRect("frame", RECT{-frame.left, -frame.top, frame.right,
                             frame.bottom});
-    std::printf("asked %ld %ld framed %ld %ld iconic %d\n", asked.cx, asked.cy,
+    std::printf("asked %ld %ld framed %ld %ld held %d\n", asked.cx, asked.cy,
                 framed.right - framed.left, framed.bottom - framed.top,
-                iconic ? 1 : 0);
+                held ? 1 : 0);
     return 0;
 }

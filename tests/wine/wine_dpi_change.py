@@ -8,7 +8,8 @@ client area at 1280 x 720 (or shrunk at 16:9 where that does not fit), its
 frame the one of the window's DPI, and the title still drawn into it;
 asked ahead (WM_GETDPISCALEDSIZE), it wants that size with the new DPI's
 frame. Full screen, the window is the display mode's and stays as it is;
-minimised, it stays so and comes back fitted where it was.
+minimised, it stays so and comes back fitted where it was; maximised, it
+keeps the maximised rectangle Windows suggests and comes back fitted.
 
 usage: wine_dpi_change.py EXE WORK_DIR   (run from the repository root;
 dpi_change_test.exe lies beside EXE)
@@ -27,25 +28,27 @@ from wine_e2e import (CONTENT, check, escape_ends, game_on_screen, hold,
 WANTED = (1280, 720)
 # Per screen: the answer to the question, then each change in turn: the
 # new DPI, the corner of the suggested rectangle and when: while the
-# question is asked, while playing, or with the window minimised (then it
-# comes back where it was).
+# question is asked, while playing, or with the window minimised or
+# maximised (then it comes back where it was; maximised, the suggestion is
+# its maximised rectangle).
 CASES = [
     ((1920, 1080), "n", [(144, (300, 200), "playing"),
                          (96, (1000, 600), "playing"),
-                         (144, (200, 100), "minimised")]),
+                         (144, (200, 100), "minimised"),
+                         (144, None, "maximised")]),
     ((1024, 768), "n", [(144, (40, 30), "asking"),
                         (144, (40, 30), "playing")]),
     ((1920, 1080), "y", [(144, (300, 200), "playing")]),
 ]
 
 
-def send_change(helper, env, dpi, rect, minimised=False):
+def send_change(helper, env, dpi, rect, state=None):
     """Sends the change; what the helper measured after it, by name
     (window, client, work, frame: (left, top, right, bottom); asked,
     framed: (width, height)), or None."""
     result = subprocess.run(["wine", os.path.abspath(helper), str(dpi)] +
                             [str(v) for v in rect] +
-                            (["minimised"] if minimised else []), env=env,
+                            ([state] if state else []), env=env,
                             capture_output=True, text=True, timeout=60)
     words = result.stdout.split()
     if result.returncode != 0 or len(words) != 28:
@@ -54,7 +57,7 @@ def send_change(helper, env, dpi, rect, minimised=False):
     found, at = {}, 0
     for name, count in (("window", 4), ("client", 4), ("work", 4),
                         ("frame", 4), ("asked", 2), ("framed", 2),
-                        ("iconic", 1)):
+                        ("held", 1)):
         found[name] = tuple(int(w) for w in words[at + 1:at + 1 + count])
         at += 1 + count
     return found
@@ -93,16 +96,18 @@ def title_in(env, work, name, client):
 
 def change(env, work, helper, name, dpi, corner, when, full_screen):
     """One change of the window's DPI, and its checks."""
-    what = "%s, %d DPI at %s%s" % (name, dpi, corner,
-                                   "" if when == "playing" else " " + when)
+    what = "%s, %d DPI %s" % (name, dpi, "maximised" if when == "maximised"
+                              else "at %s %s" % (corner, when))
     before = send_change(helper, env, 0, (0, 0, 0, 0))
     if not check(before, "%s: the window is found" % what):
         return
     # Windows' own suggestion scales the whole window by the DPI.
     left, top, right, bottom = before["window"]
+    corner = corner or (left, top)
     rect = (corner[0], corner[1], corner[0] + (right - left) * dpi // 96,
             corner[1] + (bottom - top) * dpi // 96)
-    after = send_change(helper, env, dpi, rect, when == "minimised")
+    held = when in ("minimised", "maximised")
+    after = send_change(helper, env, dpi, rect, when if held else None)
     if not check(after, "%s: the change is handled" % what):
         return
     window, client = after["window"], after["client"]
@@ -121,9 +126,9 @@ def change(env, work, helper, name, dpi, corner, when, full_screen):
     check(after["asked"] == after["framed"], "%s: asked ahead, it wants "
           "1280 x 720 inside the frame of the new DPI: %s (expected %s)"
           % (what, after["asked"], after["framed"]))
-    if when == "minimised":
-        check(after["iconic"] == (1,), "%s: it stays minimised through the "
-              "change" % what)
+    if held:
+        check(after["held"] == (1,), "%s: it stays %s through the change"
+              % (what, when))
         corner = before["window"][:2]
     expected = expected_client(work_area, frame, corner)
     check(client == expected, "%s: the client area is %s (expected %s)"

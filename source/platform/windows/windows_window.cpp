@@ -76,9 +76,14 @@ void FitAndPlace(HWND window, int32_t x, int32_t y, int32_t width,
 // (dragged to another monitor, the scale changed): placed at Windows'
 // suggestion, fitted as at the start, on the monitor it now lies on. By
 // then the window already has the new DPI. Full screen the display mode
-// sizes the window.
+// sizes the window; maximised, Windows' suggestion is the new monitor's
+// maximised rectangle.
 void FollowDpiChange(HWND window, const RECT& suggested) {
     if (winplat::FullScreenDevice() || gClientWidth == 0) return;
+    if (IsZoomed(window)) {
+        SetWindowRect(window, suggested, SWP_NOACTIVATE);
+        return;
+    }
     SetWindowRect(window,
                   FittedWindow(MonitorFromRect(&suggested,
                                                MONITOR_DEFAULTTONEAREST),
