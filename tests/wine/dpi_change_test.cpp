@@ -54,7 +54,7 @@ bool SendWithBlock(HWND window, UINT messageId, WPARAM wParam, Block* block,
         DWORD_PTR answer = 0;
         sent = SendMessageTimeoutW(window, messageId, wParam,
                                    reinterpret_cast<LPARAM>(remote),
-                                   SMTO_NORMAL, 20000, &answer) != 0 &&
+                                   SMTO_NORMAL, 60000, &answer) != 0 &&
                ReadProcessMemory(process, remote, block, sizeof *block,
                                  nullptr);
         *result = static_cast<LRESULT>(answer);

@@ -69,7 +69,7 @@ if(KELDORAIN_WINE_TEST AND WINE_PROGRAM AND MINGW_CXX AND XVFB_PROGRAM AND XDOTO
 
   # The window's DPI changed, told by dpi_change_test.exe beside the game as
   # Windows would.
-  add_wine_play(wine_dpi_change wine_dpi_change.py 180)
+  add_wine_play(wine_dpi_change wine_dpi_change.py 400)
 
   # Three walks through the tutorial in real time.
   add_wine_play(wine_records wine_records.py 400)

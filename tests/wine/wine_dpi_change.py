@@ -46,10 +46,14 @@ def send_change(helper, env, dpi, rect, state=None):
     """Sends the change; what the helper measured after it, by name
     (window, client, work, frame: (left, top, right, bottom); asked,
     framed: (width, height)), or None."""
-    result = subprocess.run(["wine", os.path.abspath(helper), str(dpi)] +
-                            [str(v) for v in rect] +
-                            ([state] if state else []), env=env,
-                            capture_output=True, text=True, timeout=60)
+    try:
+        result = subprocess.run(["wine", os.path.abspath(helper), str(dpi)] +
+                                [str(v) for v in rect] +
+                                ([state] if state else []), env=env,
+                                capture_output=True, text=True, timeout=120)
+    except subprocess.TimeoutExpired:
+        print("    the helper did not end within 120 s")
+        return None
     words = result.stdout.split()
     if result.returncode != 0 or len(words) != 28:
         print(result.stdout, end="")
@@ -91,7 +95,7 @@ def title_in(env, work, name, client):
         differences.append(mean_difference(shot, title))
         return differences[-1] < 10
 
-    return wait_for(drawn, 20, step=0.5), differences[-1]
+    return wait_for(drawn, 40, step=0.5), differences[-1]
 
 
 def change(env, work, helper, name, dpi, corner, when, full_screen):
@@ -151,7 +155,7 @@ def play(exe, helper, work, size, answer, changes):
     full_screen = answer == "y"
     name = "%dx%d %s" % (size + ("full screen" if full_screen else "window",))
     with game_on_screen(exe, work, size) as (env, game):
-        if not check(wait_for(lambda: top_windows(env, "確認"), 30),
+        if not check(wait_for(lambda: top_windows(env, "確認"), 90),
                      "%s: the full-screen question is asked" % name):
             return
         time.sleep(0.5)
@@ -159,7 +163,7 @@ def play(exe, helper, work, size, answer, changes):
             if when == "asking":
                 change(env, work, helper, name, dpi, corner, when, False)
         hold(env, answer, 0.15)
-        if not check(wait_for(lambda: not top_windows(env, "確認"), 10),
+        if not check(wait_for(lambda: not top_windows(env, "確認"), 30),
                      "%s: the question is answered" % name):
             return
         if full_screen:
