@@ -45,7 +45,8 @@ CASES = [
 def send_change(helper, env, dpi, rect, state=None):
     """Sends the change; what the helper measured after it, by name
     (window, client, work, frame: (left, top, right, bottom); asked,
-    framed: (width, height)), or None."""
+    framed: (width, height); held: (1,) when it stayed minimised or
+    maximised), or None."""
     try:
         result = subprocess.run(["wine", os.path.abspath(helper), str(dpi)] +
                                 [str(v) for v in rect] +

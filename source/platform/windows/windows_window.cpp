@@ -73,13 +73,13 @@ void FitAndPlace(HWND window, int32_t x, int32_t y, int32_t width,
 }
 
 // Windows leaves a per-monitor aware window as it is when its DPI changes
-// (dragged to another monitor, the scale changed): placed at Windows'
-// suggestion, fitted as at the start, on the monitor it now lies on. By
-// then the window already has the new DPI. Full screen the display mode
-// sizes the window; maximised, Windows' suggestion is the new monitor's
-// maximised rectangle.
+// (dragged to a monitor of another scale, or the scale changed), so it is
+// placed here: at Windows' suggested corner, fitted as at the start to the
+// monitor it now lies on, with the frame of the new DPI (the window has it
+// by now). Full screen the display mode sizes the window; maximised, the
+// suggestion is the new monitor's maximised rectangle.
 void FollowDpiChange(HWND window, const RECT& suggested) {
-    if (winplat::FullScreenDevice() || gClientWidth == 0) return;
+    if (winplat::FullScreenDevice()) return;
     if (IsZoomed(window)) {
         SetWindowRect(window, suggested, SWP_NOACTIVATE);
         return;
@@ -112,7 +112,7 @@ LRESULT CALLBACK KeldorainWindowProcedure(HWND window, UINT messageId,
     }
     switch (messageId) {
     case WM_GETDPISCALEDSIZE:
-        if (winplat::FullScreenDevice() || gClientWidth == 0) return FALSE;
+        if (winplat::FullScreenDevice()) return FALSE;
         *reinterpret_cast<SIZE*>(lParam) = SizeAtDpi(LOWORD(wParam));
         return TRUE;
     case WM_DPICHANGED:
