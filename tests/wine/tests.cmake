@@ -67,6 +67,10 @@ if(KELDORAIN_WINE_TEST AND WINE_PROGRAM AND MINGW_CXX AND XVFB_PROGRAM AND XDOTO
   set_tests_properties(wine_gamepad PROPERTIES LABELS wine TIMEOUT 180
                        RESOURCE_LOCK wine_prefix)
 
+  # The window's DPI changed, told by dpi_change_test.exe beside the game as
+  # Windows would.
+  add_wine_play(wine_dpi_change wine_dpi_change.py 400)
+
   # Three walks through the tutorial in real time.
   add_wine_play(wine_records wine_records.py 400)
   set_tests_properties(wine_records PROPERTIES PROCESSORS 4)

@@ -35,6 +35,10 @@ std::string Utf8(const std::wstring& utf16);
 // (the device stays lost).
 bool ResetLostDevice(plat::Device* device);
 
+// True while a full-screen device holds the game window (the display mode
+// then sizes it, not the window code).
+bool FullScreenDevice();
+
 // The Direct3D device behind the handle.
 IDirect3DDevice9* Direct3DDevice(plat::Device* device);
 

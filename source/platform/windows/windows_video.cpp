@@ -44,6 +44,9 @@ constexpr DeviceAttempt kDeviceAttempts[] = {
     {D3DDEVTYPE_REF, D3DCREATE_SOFTWARE_VERTEXPROCESSING},
 };
 
+// A full-screen device sizes the game window to the display mode itself.
+bool gFullScreenDevice = false;
+
 using winplat::RenderState;
 using winplat::SamplerState;
 using winplat::StageState;
@@ -172,6 +175,8 @@ bool ResetLostDevice(plat::Device* device) {
     return true;
 }
 
+bool FullScreenDevice() { return gFullScreenDevice; }
+
 IDirect3DDevice9* Direct3DDevice(plat::Device* device) {
     return device->device;
 }
@@ -265,6 +270,7 @@ Device* CreateDevice(Graphics* graphics, Window* window, DeviceKind kind,
                 &device->device))) {
             device->presentParams = screens[i];
             device->area = FitPicture(params, screens[i]);
+            gFullScreenDevice = !screens[i].Windowed;
             return device.release();
         }
     }
@@ -277,6 +283,7 @@ void SetDeviceStates(Device* device) {
 
 void ReleaseDevice(Device* device) {
     if (device == nullptr) return;
+    if (!device->presentParams.Windowed) gFullScreenDevice = false;
     device->device->Release();
     delete device;
 }

@@ -27,6 +27,80 @@ plat::WindowMessage Translate(UINT messageId, WPARAM wParam) {
     return out;
 }
 
+// The window rectangle with its frame's corner at (x, y) and a client area
+// of width x height, fitted to the work area of the monitor. The program is
+// per-monitor DPI aware (its manifest), so these are the screen's own
+// pixels and the frame is the one drawn at the window's DPI.
+RECT FittedWindow(HMONITOR monitor, UINT dpi, int32_t x, int32_t y,
+                  int32_t width, int32_t height) {
+    MONITORINFO info = {};
+    info.cbSize = sizeof info;
+    GetMonitorInfoW(monitor, &info);
+    const RECT& work = info.rcWork;
+    RECT outer = {0, 0, 0, 0};
+    AdjustWindowRectExForDpi(&outer, WINDOW_STYLE, FALSE, 0, dpi);
+    const plat::FrameSize frame = {-outer.left, -outer.top, outer.right,
+                                   outer.bottom};
+    const plat::ScreenRect client = plat::FitWindow(
+        {work.left, work.top, work.right - work.left, work.bottom - work.top},
+        frame, x, y, width, height);
+    return RECT{client.x - frame.left, client.y - frame.top,
+                client.x + client.width + frame.right,
+                client.y + client.height + frame.bottom};
+}
+
+void SetWindowRect(HWND window, const RECT& outer, UINT flags) {
+    SetWindowPos(window, nullptr, outer.left, outer.top,
+                 outer.right - outer.left, outer.bottom - outer.top,
+                 SWP_NOZORDER | flags);
+}
+
+// The client size the game asked for: whenever the window's DPI changes it
+// is fitted afresh to that, so a window shrunk on a small screen grows back
+// on a larger one.
+int32_t gClientWidth = 0;
+int32_t gClientHeight = 0;
+
+void FitAndPlace(HWND window, int32_t x, int32_t y, int32_t width,
+                 int32_t height, UINT flags) {
+    gClientWidth = width;
+    gClientHeight = height;
+    SetWindowRect(window,
+                  FittedWindow(MonitorFromWindow(window,
+                                                 MONITOR_DEFAULTTONEAREST),
+                               GetDpiForWindow(window), x, y, width, height),
+                  flags);
+}
+
+// Windows leaves a per-monitor aware window as it is when its DPI changes
+// (dragged to a monitor of another scale, or the scale changed), so it is
+// placed here: at Windows' suggested corner, fitted as at the start to the
+// monitor it now lies on, with the frame of the new DPI (the window has it
+// by now). Full screen the display mode sizes the window; maximised, the
+// suggestion is the new monitor's maximised rectangle.
+void FollowDpiChange(HWND window, const RECT& suggested) {
+    if (winplat::FullScreenDevice()) return;
+    if (IsZoomed(window)) {
+        SetWindowRect(window, suggested, SWP_NOACTIVATE);
+        return;
+    }
+    SetWindowRect(window,
+                  FittedWindow(MonitorFromRect(&suggested,
+                                               MONITOR_DEFAULTTONEAREST),
+                               GetDpiForWindow(window), suggested.left,
+                               suggested.top, gClientWidth, gClientHeight),
+                  SWP_NOACTIVATE);
+}
+
+// Asked before a DPI change, so that Windows suggests a rectangle of the
+// size the window will take and keeps it under the pointer while dragged:
+// the same client area, with the frame of the new DPI.
+SIZE SizeAtDpi(UINT dpi) {
+    RECT outer = {0, 0, gClientWidth, gClientHeight};
+    AdjustWindowRectExForDpi(&outer, WINDOW_STYLE, FALSE, 0, dpi);
+    return SIZE{outer.right - outer.left, outer.bottom - outer.top};
+}
+
 // Hands the window's news to the game's window procedure. Key-downs stop
 // here: the game polls its keys, so none needs the default handling.
 LRESULT CALLBACK KeldorainWindowProcedure(HWND window, UINT messageId,
@@ -35,6 +109,15 @@ LRESULT CALLBACK KeldorainWindowProcedure(HWND window, UINT messageId,
     // says the key was down already (a repeat).
     if (messageId == WM_KEYDOWN && (lParam & (1 << 30)) == 0) {
         plat::GameKeyTaps().Press(static_cast<int32_t>(wParam));
+    }
+    switch (messageId) {
+    case WM_GETDPISCALEDSIZE:
+        if (winplat::FullScreenDevice()) return FALSE;
+        *reinterpret_cast<SIZE*>(lParam) = SizeAtDpi(LOWORD(wParam));
+        return TRUE;
+    case WM_DPICHANGED:
+        FollowDpiChange(window, *reinterpret_cast<const RECT*>(lParam));
+        return 0;
     }
     const plat::WindowMessage translated = Translate(messageId, wParam);
     WndProc(translated);
@@ -57,31 +140,6 @@ HICON ProgramIcon(int widthMetric, int heightMetric) {
 int MessageBoxUtf8(const char* caption, const char* text, UINT type) {
     return MessageBoxW(gWindow, winplat::Utf16(text).c_str(),
                        winplat::Utf16(caption).c_str(), type);
-}
-
-// The window with its frame's corner at (x, y) and a client area of
-// width x height, fitted to the work area of its monitor. The program is
-// per-monitor DPI aware (its manifest), so these are the screen's own
-// pixels and the frame is the one drawn at the monitor's scale.
-void FitAndPlace(HWND window, int32_t x, int32_t y, int32_t width,
-                 int32_t height, UINT flags) {
-    MONITORINFO monitor = {};
-    monitor.cbSize = sizeof monitor;
-    GetMonitorInfoW(MonitorFromWindow(window, MONITOR_DEFAULTTONEAREST),
-                    &monitor);
-    const RECT& work = monitor.rcWork;
-    RECT outer = {0, 0, 0, 0};
-    AdjustWindowRectExForDpi(&outer, WINDOW_STYLE, FALSE, 0,
-                             GetDpiForWindow(window));
-    const plat::FrameSize frame = {-outer.left, -outer.top, outer.right,
-                                   outer.bottom};
-    const plat::ScreenRect client = plat::FitWindow(
-        {work.left, work.top, work.right - work.left, work.bottom - work.top},
-        frame, x, y, width, height);
-    SetWindowPos(window, nullptr, client.x - frame.left, client.y - frame.top,
-                 client.width + frame.left + frame.right,
-                 client.height + frame.top + frame.bottom,
-                 SWP_NOZORDER | flags);
 }
 
 }  // namespace
