@@ -58,11 +58,14 @@ e2e_finish() {
     exit 0
 }
 
-# Starts Xvfb on a free display and exports DISPLAY.
+# Starts Xvfb on a free display and exports DISPLAY. Without -noreset the
+# server starts over each time its last client goes and refuses whoever
+# connects meanwhile: the game was told the display did not answer (28 of
+# 600 connections refused from six clients coming and going at once).
 e2e_start_xvfb() {
     local size=${1:-1920x1080x24}
     exec 3>"$E2E_WORK/display"
-    Xvfb -displayfd 3 -screen 0 "$size" -nolisten tcp \
+    Xvfb -displayfd 3 -screen 0 "$size" -nolisten tcp -noreset \
         >"$E2E_WORK/xvfb.log" 2>&1 &
     E2E_PIDS+=($!)
     exec 3>&-

@@ -92,10 +92,12 @@ def wait_for(predicate, timeout, step=0.1):
 # ---- X server, keys, screenshots -------------------------------------------
 
 def start_xvfb(env, screen="1920x1080x24"):
+    # -noreset: as in e2e_lib.sh, a server that starts over when its last
+    # client goes refuses whoever connects meanwhile.
     read_end, write_end = os.pipe()
     server = subprocess.Popen(
         ["Xvfb", "-displayfd", str(write_end), "-screen", "0", screen,
-         "-nolisten", "tcp"], pass_fds=(write_end,),
+         "-nolisten", "tcp", "-noreset"], pass_fds=(write_end,),
         stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     os.close(write_end)
     with os.fdopen(read_end) as numbers:
