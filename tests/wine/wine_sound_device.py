@@ -15,15 +15,12 @@ usage: wine_sound_device.py lost|late EXE WORK_DIR   (run from the repository
        root)
 """
 import os
-import shutil
 import sys
-import tempfile
 import time
 
-from wine_e2e import (PipeSink, check, end_session, escape_ends, exit_status,
-                      hold, prepare_prefix, start_game, start_xvfb,
-                      title_music_heard, top_windows, wait_for,
-                      wait_for_title, wine_env)
+from wine_e2e import (PipeSink, check, escape_ends, exit_status, hold,
+                      start_game, title_music_heard, top_windows, wait_for,
+                      wait_for_title, wine_session)
 
 SILENT_LINE = ("KELDORAIN: no sound device could be opened (DirectSound "
                "error 0x")
@@ -116,16 +113,10 @@ SCENARIOS = {"lost": (lost, ""),
 def main():
     scenario, exe, work = sys.argv[1], os.path.abspath(sys.argv[2]), sys.argv[3]
     play, overrides = SCENARIOS[scenario]
-    os.makedirs(work, exist_ok=True)
-    run_dir = tempfile.mkdtemp(prefix="keldorain-wine-sound-")
-    env = wine_env(work, overrides)
-    xvfb = start_xvfb(env)
-    try:
-        prepare_prefix(env["WINEPREFIX"], env)
+    with wine_session(work, "keldorain-wine-sound-", overrides) as (
+            env, run_dir):
         play(exe, work, run_dir, env,
              os.path.join(work, "sound-%s-stderr.txt" % scenario))
-    finally:
-        end_session(env, xvfb, run_dir)
     return exit_status()
 
 
