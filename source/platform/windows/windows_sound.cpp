@@ -16,7 +16,6 @@
 #include "platform/portable/device_retry.h"
 #include "platform/portable/sound_memory.h"
 #include "platform/portable/voice_clock.h"
-#include "windows_backend.h"
 
 namespace plat {
 
