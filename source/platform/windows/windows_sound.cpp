@@ -277,8 +277,8 @@ void KeepSoundDevicesOpen() {
 }
 
 IDirectSoundBuffer8* LiveSoundBuffer(plat::SoundBuffer* buffer) {
-    return buffer != nullptr ? reinterpret_cast<IDirectSoundBuffer8*>(buffer->live)
-                             : nullptr;
+    if (buffer == nullptr) return nullptr;
+    return reinterpret_cast<IDirectSoundBuffer8*>(buffer->live);
 }
 
 void DropSoundDevice(plat::SoundDevice* device) { Lost(device, Now()); }
@@ -294,7 +294,9 @@ SoundDevice* SoundCreateDevice() {
     auto* device = new SoundDevice;
     TryOpen(device, Now());
     LiveDevices().push_back(device);
-    if (gTimer == 0) gTimer = SetTimer(nullptr, 0, DEVICE_TIMER_MS, OnDeviceTimer);
+    if (gTimer == 0) {
+        gTimer = SetTimer(nullptr, 0, DEVICE_TIMER_MS, OnDeviceTimer);
+    }
     return device;
 }
 
@@ -320,7 +322,9 @@ void SoundSetOutputFormat(SoundBuffer* primary, const WaveFormat& format) {
     if (primary == nullptr) return;
     primary->device->hasOutputFormat = true;
     primary->device->outputFormat = format;
-    if (primary->live != nullptr) primary->live->SetFormat(AsWaveFormat(&format));
+    if (primary->live != nullptr) {
+        primary->live->SetFormat(AsWaveFormat(&format));
+    }
 }
 
 void SoundInitComponents() { CoInitialize(nullptr); }
