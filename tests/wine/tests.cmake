@@ -86,6 +86,17 @@ if(KELDORAIN_WINE_TEST AND WINE_PROGRAM AND MINGW_CXX AND XVFB_PROGRAM AND XDOTO
   set_tests_properties(wine_content_places PROPERTIES LABELS wine TIMEOUT 120
                        RESOURCE_LOCK wine_prefix)
 
+  # The sound server ends and comes back, or comes only after the start.
+  foreach(scenario lost late)
+    add_test(NAME wine_sound_${scenario}
+             COMMAND ${SYSTEM_PYTHON}
+                     ${CMAKE_CURRENT_LIST_DIR}/wine_sound_device.py ${scenario}
+                     ${WINDOWS_BUILD_DIR}/keldorain.exe ${CMAKE_BINARY_DIR}/wine
+             WORKING_DIRECTORY ${CMAKE_SOURCE_DIR})
+    set_tests_properties(wine_sound_${scenario} PROPERTIES LABELS wine
+                         TIMEOUT 180 RESOURCE_LOCK wine_prefix)
+  endforeach()
+
   # The sprite batch's cheap ways against plain drawing, pixel for pixel.
   add_test(NAME wine_same_pixels
            COMMAND ${SYSTEM_PYTHON}

@@ -7,20 +7,15 @@ usage: wine_device_reset.py EXE WORK_DIR
 import os
 import subprocess
 import sys
-import tempfile
 
-from wine_e2e import end_session, prepare_prefix, start_xvfb, wine_env
+from wine_e2e import wine_session
 
 
 def run_test_program(exe, work, args=(), dll_overrides=""):
     """Runs a test program that prints ok/FAIL lines and shows its output;
     true when it ended well. dll_overrides goes into WINEDLLOVERRIDES."""
-    os.makedirs(work, exist_ok=True)
-    run_dir = tempfile.mkdtemp(prefix="keldorain-wine-test-")
-    env = wine_env(work, dll_overrides)
-    xvfb = start_xvfb(env)
-    try:
-        prepare_prefix(env["WINEPREFIX"], env)
+    with wine_session(work, "keldorain-wine-test-", dll_overrides) as (
+            env, run_dir):
         try:
             result = subprocess.run(["wine", os.path.abspath(exe), *args],
                                     env=env, cwd=run_dir,
@@ -35,8 +30,6 @@ def run_test_program(exe, work, args=(), dll_overrides=""):
             print("FAIL exit code %d" % result.returncode)
             return False
         return True
-    finally:
-        end_session(env, xvfb, run_dir)
 
 
 if __name__ == "__main__":

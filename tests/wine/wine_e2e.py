@@ -426,6 +426,22 @@ def game_on_screen(exe, work, size):
         end_session(env, xvfb, game=game)
 
 
+@contextlib.contextmanager
+def wine_session(work, prefix, dll_overrides=""):
+    """The prefix kept in WORK_DIR, ready, on an X server of its own, and a
+    scratch folder named after PREFIX: (env, scratch folder); all of it
+    ends when the block is left."""
+    os.makedirs(work, exist_ok=True)
+    run_dir = tempfile.mkdtemp(prefix=prefix)
+    env = wine_env(work, dll_overrides)
+    xvfb = start_xvfb(env)
+    try:
+        prepare_prefix(env["WINEPREFIX"], env)
+        yield env, run_dir
+    finally:
+        end_session(env, xvfb, run_dir)
+
+
 def start_game(exe, env, **popen):
     """The game under Wine; what it writes goes nowhere unless popen says."""
     popen.setdefault("stdout", subprocess.DEVNULL)

@@ -1,8 +1,16 @@
 #include "device_retry.h"
 
 #include <algorithm>
+#include <cstdio>
 
 namespace plat {
+
+void SayPlayingSilent(const char* reason) {
+    std::fprintf(stderr,
+                 "KELDORAIN: no sound device could be opened (%s); the game "
+                 "plays silent until one can\n",
+                 reason);
+}
 
 void DeviceRetry::Lost(int64_t now) {
     mbWaiting = true;

@@ -9,6 +9,9 @@
 
 namespace plat {
 
+// Tells the player, once for each silent stretch, why nothing is heard.
+void SayPlayingSilent(const char* reason);
+
 class DeviceRetry {
 public:
     static constexpr int64_t FIRST_WAIT_MS = 1000;

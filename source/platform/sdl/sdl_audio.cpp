@@ -290,11 +290,7 @@ void TryOpen(SoundDevice* device, Uint64 now) {
         device->lookedAt = now;
         return;
     }
-    if (device->retry.Failed(int64_t(now)))
-        std::fprintf(stderr,
-                     "KELDORAIN: no sound device could be opened (%s); the "
-                     "game plays silent until one can\n",
-                     SDL_GetError());
+    if (device->retry.Failed(int64_t(now))) SayPlayingSilent(SDL_GetError());
 }
 
 // SDL takes tens of milliseconds to end a lost stream, so a thread of its
