@@ -9,10 +9,6 @@ source "$(dirname "$0")/e2e_lib.sh"
 game=$(realpath "$1")
 content="$2/GameResource v1.2"
 records="$XDG_DATA_HOME/keldorain/records"
-# Seconds a slower run stands still first. The timer counts updates, and a
-# busy machine runs fewer of them in a second: this much keeps the slower
-# run slower even when the first ran at full pace and it at three quarters.
-SLOWER=8
 
 # The tutorial's corridors to the goal, each walk held well past the wall
 # at its end: a wall stops the player.
@@ -64,7 +60,14 @@ start_game "$game" "$content"
 answer_no_to_the_question
 wait_for 10 shows_something 640 300 200 100 || e2e_fail "the title showed up"
 
+started=$SECONDS
 clear_the_tutorial first 0
+# A slower run stands still first as long as the first run took in all.
+# The timer counts at most 60 updates a second, so the first run's time is
+# at most that, and the slower one's walk keeps it slower even at half pace.
+# (A fixed 8 s was once too little: a busy machine's slow looks had made
+# the first run longer still.)
+SLOWER=$((SECONDS - started))
 check "the first clear is saved at once" test -s "$records"
 cp "$records" "$E2E_WORK/after-first"
 check "the file holds the tutorial's run" grep -qE '^stage 0 [0-9]+ [0-9]+$' "$records"

@@ -81,7 +81,7 @@ if(TARGET keldorain)
   # Fourteen desktops, one after another.
   set_tests_properties(e2e_small_screen PROPERTIES TIMEOUT 300)
   # Three walks through the tutorial in real time.
-  set_tests_properties(e2e_records PROPERTIES TIMEOUT 300)
+  set_tests_properties(e2e_records PROPERTIES TIMEOUT 480)
 
   # Many starts, several at once, each with all its sound; the games load the
   # machine, so nothing timing-sensitive runs beside them.

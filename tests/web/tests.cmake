@@ -28,4 +28,4 @@ set_tests_properties(web_play web_full-screen web_wall-time web_webgl1
                      PROPERTIES
                      LABELS web TIMEOUT 120)
 # Two walks through the tutorial in real time.
-set_tests_properties(web_records PROPERTIES TIMEOUT 240)
+set_tests_properties(web_records PROPERTIES TIMEOUT 360)

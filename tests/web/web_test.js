@@ -662,7 +662,9 @@ const scenarios = {
     };
 
     check('a new page has no records', await stored() === null);
+    const started = Date.now();
     const first = await clear('first', 0);
+    const took = Date.now() - started;
     const saved = await stored();
     check('the first clear is kept in the page\'s storage',
       /^KELDORAIN records 1\nstage 0 \d+ \d+\nend\n$/.test(saved || ''), JSON.stringify(saved));
@@ -671,10 +673,11 @@ const scenarios = {
     check('the first clear shows NEW RECORD', marked > 1000, marked);
 
     await page.reload();
-    // The timer counts updates, and a busy machine runs fewer of them in a
-    // second: standing this long keeps the slower run slower even when the
-    // first ran at full pace and it at three quarters.
-    const second = await clear('after a reload, slower', 8000);
+    // Standing as long as the first run took in all (as in
+    // tests/e2e/records.sh): the timer counts at most 60 updates a second,
+    // so the slower run's walk keeps it slower even at half pace, however
+    // long a busy machine made the first.
+    const second = await clear('after a reload, slower', took);
     check('the slower run leaves the records as they were', await stored() === saved, await stored());
     if (second === null) return problems;
     const unmarked = differingPixels(region(second, MARK), region(result, MARK));

@@ -72,7 +72,7 @@ if(KELDORAIN_WINE_TEST AND WINE_PROGRAM AND MINGW_CXX AND XVFB_PROGRAM AND XDOTO
   add_wine_play(wine_dpi_change wine_dpi_change.py 400)
 
   # Three walks through the tutorial in real time.
-  add_wine_play(wine_records wine_records.py 400)
+  add_wine_play(wine_records wine_records.py 600)
   set_tests_properties(wine_records PROPERTIES PROCESSORS 4)
 
   # The program as the zip holds it, unzipped.

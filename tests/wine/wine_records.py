@@ -36,10 +36,6 @@ MARK = (480, 242, 800, 290)          # NEW RECORD
 LINE = (300, 564, 1012, 596)         # BEST hh:mm:ss steps STEPS
 UNDER_1 = (197, 248, 453, 280)       # stage 1's best time
 UNDER_2 = (519, 248, 775, 280)
-# Seconds a slower run stands still first. The timer counts updates, and a
-# busy machine runs fewer of them in a second: this much keeps the slower
-# run slower even when the first ran at full pace and it at three quarters.
-SLOWER = 8
 
 
 class Game:
@@ -152,7 +148,13 @@ def run(exe, work):
         game = Game(exe, play_dir, env, work)
         if not game.start():
             return
+        started = time.monotonic()
         first = game.clear_the_tutorial("first", 0)
+        # A slower run stands still first as long as the first run took in
+        # all (as in tests/e2e/records.sh): the timer counts at most 60
+        # updates a second, so the slower one's walk keeps it slower even at
+        # half pace, however long a busy machine made the first.
+        slower = time.monotonic() - started
         if not check(os.path.isfile(records), "the first clear is saved at once"):
             return
         with open(records, "rb") as f:
@@ -169,7 +171,7 @@ def run(exe, work):
         check(wait_for(lambda: mean_difference(game.shot("title"), TITLE) < 10, 20, 0.5),
               "K goes back to the title")
 
-        second = game.clear_the_tutorial("second", SLOWER)
+        second = game.clear_the_tutorial("second", slower)
         with open(records, "rb") as f:
             check(f.read() == saved, "the slower run leaves the records as they were")
         check(second is not None and drawn_over(second, RESULT, MARK) < 1,
@@ -184,7 +186,7 @@ def run(exe, work):
         game = Game(exe, play_dir, env, work)
         if not game.start():
             return
-        third = game.clear_the_tutorial("third", SLOWER)
+        third = game.clear_the_tutorial("third", slower)
         check(first is not None and third is not None and same(first, third, LINE),
               "started again, the result shows the first run")
         hold(env, "Return", 0.3)
