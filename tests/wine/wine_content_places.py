@@ -15,13 +15,12 @@ import shutil
 import subprocess
 import sys
 import tempfile
-import time
 
-from wine_e2e import (CONTENT, PipeSink, check, end_session, failures, hold,
-                      prepare_prefix, screenshot, start_xvfb,
-                      title_music_heard, top_windows, wait_for,
-                      wait_for_title, wait_for_tutorial, walk_right_heard,
-                      wine_env)
+from wine_e2e import (CONTENT, QUESTION, PipeSink, check, end_session,
+                      failures, hold, prepare_prefix, question_asked,
+                      screenshot, start_xvfb, title_music_heard, top_windows,
+                      wait_for, wait_for_title, wait_for_tutorial,
+                      walk_right_heard, wine_env)
 
 
 def start(exe, cwd, env):
@@ -51,11 +50,10 @@ def beside_the_exe(exe, sound_test, run_dir, env, work, sink):
     os.symlink(os.path.abspath(CONTENT), os.path.join(folder, CONTENT))
     elsewhere = os.path.join(run_dir, "elsewhere")
     game = start(os.path.join(folder, os.path.basename(exe)), elsewhere, env)
-    if not check(wait_for(lambda: top_windows(env, "確認"), 30),
-                 "content beside the exe: the question is asked"):
+    if not question_asked(env, "content beside the exe: the question is "
+                          "asked"):
         game.kill()
         return
-    time.sleep(0.5)
     hold(env, "n", 0.15)
     wait_for(lambda: top_windows(env, "KELDORAIN"), 10)
     shown, origin, difference = wait_for_title(env, work, "beside-title")
@@ -90,7 +88,7 @@ def nowhere(exe, run_dir, env, work):
                  os.path.join(run_dir, "elsewhere"), env)
     box = wait_for(lambda: top_windows(env, "ERROR"), 30)
     check(box, "content nowhere: the ERROR box appears")
-    check(not top_windows(env, "確認") and not top_windows(env, "KELDORAIN"),
+    check(not top_windows(env, QUESTION) and not top_windows(env, "KELDORAIN"),
           "and neither the question nor a game window")
     screenshot(env, work, "nowhere-box")
     hold(env, "Return", 0.15)

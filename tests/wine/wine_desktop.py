@@ -15,8 +15,9 @@ import time
 from PIL import Image, ImageStat
 
 import wine_e2e
-from wine_e2e import (CONTENT, check, escape_ends, game_on_screen, hold,
-                      mean_difference, screenshot, top_windows, wait_for)
+from wine_e2e import (CONTENT, QUESTION, check, escape_ends, game_on_screen,
+                      hold, mean_difference, screenshot, top_windows,
+                      wait_for)
 
 # The first is roomy enough for 1280 x 720 and its frame: there the frame
 # Wine draws is measured, to tell the client area in the others.
@@ -29,7 +30,7 @@ def play_windowed(exe, work, size, frame):
     width, height = size
     name = "%dx%d" % size
     with game_on_screen(exe, work, size) as (env, game):
-        box = wait_for(lambda: top_windows(env, "確認"), 30)
+        box = wait_for(lambda: top_windows(env, QUESTION), 30)
         if not check(box, "%s: the full-screen question is asked" % name):
             return frame
         asked = top_windows(env, "KELDORAIN")
@@ -51,7 +52,7 @@ def play_windowed(exe, work, size, frame):
                        check=True)
         time.sleep(0.5)
         hold(env, "n", 0.15)
-        check(wait_for(lambda: not top_windows(env, "確認"), 10),
+        check(wait_for(lambda: not top_windows(env, QUESTION), 10),
               "%s: after a click on the window, N still answers the "
               "question" % name)
         placed = wait_for(lambda: top_windows(env, "KELDORAIN"), 10)

@@ -17,13 +17,13 @@ dpi_change_test.exe lies beside EXE)
 import os
 import subprocess
 import sys
-import time
 
 from PIL import Image
 
 import wine_e2e
-from wine_e2e import (CONTENT, check, escape_ends, game_on_screen, hold,
-                      mean_difference, screenshot, top_windows, wait_for)
+from wine_e2e import (CONTENT, QUESTION, check, escape_ends, game_on_screen,
+                      hold, mean_difference, question_asked, screenshot,
+                      top_windows, wait_for)
 
 WANTED = (1280, 720)
 # Per screen: the answer to the question, then each change in turn: the
@@ -156,15 +156,14 @@ def play(exe, helper, work, size, answer, changes):
     full_screen = answer == "y"
     name = "%dx%d %s" % (size + ("full screen" if full_screen else "window",))
     with game_on_screen(exe, work, size) as (env, game):
-        if not check(wait_for(lambda: top_windows(env, "確認"), 90),
-                     "%s: the full-screen question is asked" % name):
+        if not question_asked(env, "%s: the full-screen question is asked"
+                              % name, 90):
             return
-        time.sleep(0.5)
         for dpi, corner, when in changes:
             if when == "asking":
                 change(env, work, helper, name, dpi, corner, when, False)
         hold(env, answer, 0.15)
-        if not check(wait_for(lambda: not top_windows(env, "確認"), 30),
+        if not check(wait_for(lambda: not top_windows(env, QUESTION), 30),
                      "%s: the question is answered" % name):
             return
         if full_screen:

@@ -126,6 +126,20 @@ def top_windows(env, name):
     return [place for _, title, place in listed_windows(env) if title == name]
 
 
+# The caption of the game's start-up question.
+QUESTION = "確認"
+
+
+def question_asked(env, what="the full-screen question is asked",
+                   timeout=30):
+    """Checks that the start-up question shows, its caption intact; true
+    once it can take the answer's key."""
+    if not check(wait_for(lambda: top_windows(env, QUESTION), timeout), what):
+        return False
+    time.sleep(0.5)  # a box just shown may not have the keyboard yet
+    return True
+
+
 def window_icons(env, place):
     """The pictures Wine hands the X server as the game window's icon, by
     size: what a taskbar or window list would show."""
@@ -145,7 +159,7 @@ def window_icons(env, place):
 
 
 def hold(env, key, seconds):
-    """Keys must be held: a tap is over before the game polls."""
+    """Presses a key and lets it go that long after, as a player does."""
     start = time.monotonic()
     subprocess.run(["xdotool", "keydown", key], env=env, check=True)
     time.sleep(seconds)
@@ -506,16 +520,14 @@ def run(exe, work):
         stdout_path = os.path.join(work, "stdout.txt")
         with open(stdout_path, "wb") as stdout:
             game = start_game(exe, env, cwd=play_dir, stdout=stdout)
-        prompt = wait_for(lambda: top_windows(env, "確認"), 30)
-        if not check(prompt, "the full-screen question is asked, its "
-                     "caption intact"):
+        if not question_asked(env, "the full-screen question is asked, its "
+                              "caption intact"):
             return
-        time.sleep(0.5)
         hold(env, "n", 0.15)
         window = wait_for(
             lambda: [w for w in top_windows(env, "KELDORAIN")
                      if (w[2], w[3]) == (WINDOW_X, WINDOW_Y)], 10)
-        check(window and not top_windows(env, "確認"),
+        check(window and not top_windows(env, QUESTION),
               "No gives a window at (50, 50)")
         check(window and window[0][0] >= CLIENT_W and
               window[0][1] >= CLIENT_H, "the window holds 1280 x 720")

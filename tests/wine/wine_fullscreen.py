@@ -14,7 +14,8 @@ from PIL import Image
 
 import wine_e2e
 from wine_e2e import (CONTENT, check, escape_ends, game_on_screen, hold,
-                      mean_difference, screenshot, top_windows, wait_for)
+                      mean_difference, question_asked, screenshot,
+                      top_windows, wait_for)
 
 # Screen size, and where the 1280 x 720 picture must land on it.
 SCREENS = [
@@ -31,10 +32,9 @@ def play_full_screen(exe, work, size, picture):
     width, height = size
     name = "%dx%d" % size
     with game_on_screen(exe, work, size) as (env, game):
-        if not check(wait_for(lambda: top_windows(env, "確認"), 30),
-                     "%s: the full-screen question is asked" % name):
+        if not question_asked(env, "%s: the full-screen question is asked"
+                              % name):
             return
-        time.sleep(0.5)
         hold(env, "y", 0.15)
 
         left, top, right, bottom = picture

@@ -22,8 +22,8 @@ from wine_device_reset import run_test_program
 from windows_build_check import imported_dlls
 from wine_e2e import (CLIENT_H, CLIENT_W, CONTENT, HINTS, check, end_session,
                       field_shift, hint_seen, hold, prepare_prefix,
-                      screenshot, start_xvfb, top_windows, wait_for,
-                      wait_for_title, wine_env)
+                      question_asked, screenshot, start_xvfb, top_windows,
+                      wait_for, wait_for_title, wine_env)
 
 # Which library the game must find when Wine offers only some of them;
 # the button table is checked on the first run.
@@ -57,10 +57,8 @@ def play_with_pad(game, fake_xinput, work):
         played = subprocess.Popen(
             ["wine", os.path.join(run_dir, os.path.basename(game))], env=env,
             cwd=run_dir, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        if not check(wait_for(lambda: top_windows(env, "確認"), 30),
-                     "the full-screen question is asked"):
+        if not question_asked(env):
             return
-        time.sleep(0.5)
         hold(env, "n", 0.15)
         if not check(wait_for(lambda: top_windows(env, "KELDORAIN"), 10),
                      "No gives the game window"):

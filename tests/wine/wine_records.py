@@ -21,8 +21,8 @@ from PIL import Image
 
 from wine_e2e import (CLIENT_H, CLIENT_W, CONTENT, check, end_session,
                       find_client, hold, main, mean_difference,
-                      prepare_prefix, screenshot, start_xvfb, top_windows,
-                      wait_for, wait_for_tutorial, wine_env)
+                      prepare_prefix, question_asked, screenshot,
+                      start_xvfb, wait_for, wait_for_tutorial, wine_env)
 
 # The tutorial's corridors to the goal, each walk held well past the wall
 # at its end: a wall stops the player, and a busy machine may run short.
@@ -47,10 +47,8 @@ class Game:
         self.origin = None
 
     def start(self):
-        if not check(wait_for(lambda: top_windows(self.env, "確認"), 30),
-                     "the question is asked"):
+        if not question_asked(self.env, "the question is asked"):
             return False
-        time.sleep(0.5)
         hold(self.env, "n", 0.15)
         seen = []
 

@@ -19,8 +19,8 @@ import sys
 import time
 
 from wine_e2e import (PipeSink, check, escape_ends, exit_status, hold,
-                      start_game, title_music_heard, top_windows, wait_for,
-                      wait_for_title, wine_session)
+                      question_asked, start_game, title_music_heard,
+                      wait_for, wait_for_title, wine_session)
 
 SILENT_LINE = ("KELDORAIN: no sound device could be opened (DirectSound "
                "error 0x")
@@ -46,10 +46,8 @@ def heard(sink):
 
 def title_up(env, work, game):
     """Answers the full-screen question with No and waits for the title."""
-    if not check(wait_for(lambda: top_windows(env, "確認"), 30),
-                 "the full-screen question is asked"):
+    if not question_asked(env):
         return False
-    time.sleep(0.5)
     hold(env, "n", 0.15)
     shown = wait_for_title(env, work, "sound-device-title")[0]
     return check(shown, "the title is shown")
