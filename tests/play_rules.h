@@ -1,11 +1,11 @@
 // The play rules the game relies on from a sound device, as one table that
-// every device's tests run: the recording fake on its own clock and the SDL
-// device in real time, so the two cannot drift apart. A rule is a few plays,
-// stops and waits on sounds whose every frame is its own, and a check on the
-// stereo output that would be heard.
+// every device's tests run: the recording fake on its own clock, the SDL
+// device and DirectSound in real time, so they cannot drift apart. A rule is
+// a few plays, stops and waits on sounds whose every frame is its own, and a
+// check on the stereo output that would be heard. The checks name what they
+// found wrong rather than assert, so that a test program without GoogleTest
+// (the Windows one) runs the same table.
 #pragma once
-
-#include <gtest/gtest.h>
 
 #include <cstdint>
 #include <cstring>
@@ -54,7 +54,8 @@ inline std::vector<Frames> SoundingRuns(const Frames& output) {
 }
 
 // A buffer made, filled and unlocked the way the game's loader does it; null
-// when the device makes none.
+// when the device makes none. One that will not lock stays silent, which
+// the rule's check then hears.
 inline plat::SoundBuffer* Load(plat::SoundDevice* device, const Frames& frames) {
     const uint32_t bytes = uint32_t(frames.size() * sizeof(Frame));
     plat::SoundBuffer* buffer =
@@ -62,12 +63,22 @@ inline plat::SoundBuffer* Load(plat::SoundDevice* device, const Frames& frames) 
     if (buffer == nullptr) return nullptr;
     void *region1, *region2;
     uint32_t size1, size2;
-    EXPECT_EQ(plat::SoundLock(buffer, 0, bytes, &region1, &size1, &region2,
-                              &size2),
-              plat::SOUND_OK);
+    if (plat::SoundLock(buffer, 0, bytes, &region1, &size1, &region2,
+                        &size2) != plat::SOUND_OK) {
+        return buffer;
+    }
     if (size1 > 0) std::memcpy(region1, frames.data(), size1);
     plat::SoundUnlock(buffer, region1, size1, region2, size2);
     return buffer;
+}
+
+// What a check found wrong; empty when the rule held.
+using Fault = std::string;
+
+inline Fault Heard(size_t runs, size_t expected) {
+    return runs == expected ? Fault()
+                            : std::to_string(runs) + " stretches heard, not " +
+                                  std::to_string(expected);
 }
 
 enum Op { PLAY, STOP, WAIT };
@@ -81,18 +92,22 @@ struct PlayRule {
     bool device;  // false: the machine has no sound device
     std::vector<Frames> sounds;
     std::vector<Step> steps;
-    std::function<void(const PlayRule&, const Frames& output)> check;
+    std::function<Fault(const PlayRule&, const Frames& output)> check;
 };
 
 inline void PrintTo(const PlayRule& rule, std::ostream* out) {
     *out << rule.name;
 }
-inline std::string RuleName(const ::testing::TestParamInfo<PlayRule>& info) {
-    return info.param.name;
-}
+// A parameterised test's name for its rule.
+struct RuleName {
+    template <typename ParamInfo>
+    std::string operator()(const ParamInfo& info) const {
+        return info.param.name;
+    }
+};
 
 // Waits are whole tens of milliseconds, the fake's step. Timing on the real
-// device is loose (a callback mixes about 23 ms at once), so the checks look
+// devices is loose (a callback mixes about 23 ms at once), so the checks look
 // at what is heard and in what order, never at exactly when.
 inline const std::vector<PlayRule>& PlayRules() {
     static const std::vector<PlayRule> rules = {
@@ -103,8 +118,9 @@ inline const std::vector<PlayRule>& PlayRules() {
           {PLAY, 0}, {WAIT, 700}},
          [](const PlayRule& r, const Frames& output) {
              const std::vector<Frames> runs = SoundingRuns(output);
-             ASSERT_EQ(runs.size(), 1u);
-             EXPECT_TRUE(runs[0] == r.sounds[0]);
+             if (runs.size() != 1) return Heard(runs.size(), 1);
+             if (!(runs[0] == r.sounds[0])) return Fault("not the sound whole");
+             return Fault();
          }},
         {"PlayAfterTheEndStartsAfresh",
          true,
@@ -112,9 +128,10 @@ inline const std::vector<PlayRule>& PlayRules() {
          {{PLAY, 0}, {WAIT, 500}, {PLAY, 0}, {WAIT, 500}},
          [](const PlayRule& r, const Frames& output) {
              const std::vector<Frames> runs = SoundingRuns(output);
-             ASSERT_EQ(runs.size(), 2u);
-             EXPECT_TRUE(runs[0] == r.sounds[0]);
-             EXPECT_TRUE(runs[1] == r.sounds[0]);
+             if (runs.size() != 2) return Heard(runs.size(), 2);
+             if (!(runs[0] == r.sounds[0])) return Fault("the first not whole");
+             if (!(runs[1] == r.sounds[0])) return Fault("the second not whole");
+             return Fault();
          }},
         {"StopKeepsThePlaceAndPlayGoesOnFromIt",
          true,
@@ -123,11 +140,15 @@ inline const std::vector<PlayRule>& PlayRules() {
           {WAIT, 700}},
          [](const PlayRule& r, const Frames& output) {
              const std::vector<Frames> runs = SoundingRuns(output);
-             ASSERT_EQ(runs.size(), 2u);
-             EXPECT_GT(runs[0].size(), 0u);
+             if (runs.size() != 2) return Heard(runs.size(), 2);
              Frames joined = runs[0];
              joined.insert(joined.end(), runs[1].begin(), runs[1].end());
-             EXPECT_TRUE(joined == r.sounds[0]);
+             if (!(joined == r.sounds[0])) {
+                 return Fault("the two stretches are not the sound, " +
+                              std::to_string(runs[0].size()) + " + " +
+                              std::to_string(runs[1].size()) + " frames");
+             }
+             return Fault();
          }},
         {"VoicesSoundTogetherAndTheSumIsClipped",
          true,
@@ -140,15 +161,20 @@ inline const std::vector<PlayRule>& PlayRules() {
              for (const Frame& f : output) {
                  if (f.left != 0) lefts.push_back(f);
                  clipped += f.right == 32767;
-                 EXPECT_TRUE(f.right == 0 || f.right == 20000 || f.right == 32767)
-                     << f.right;
+                 if (f.right != 0 && f.right != 20000 && f.right != 32767)
+                     return Fault("a right sample of " + std::to_string(f.right));
              }
              // The second voice leaves the first untouched on the left...
-             ASSERT_EQ(lefts.size(), first.size());
-             for (size_t i = 0; i < lefts.size(); ++i)
-                 ASSERT_EQ(lefts[i].left, first[i].left) << i;
+             if (lefts.size() != first.size())
+                 return Fault(std::to_string(lefts.size()) + " left samples");
+             for (size_t i = 0; i < lefts.size(); ++i) {
+                 if (lefts[i].left != first[i].left)
+                     return Fault("left sample " + std::to_string(i) + " changed");
+             }
              // ...and adds to it on the right, at the same time.
-             EXPECT_GT(clipped, int(first.size()) - 3 * 1024);
+             if (clipped <= int(first.size()) - 3 * 1024)
+                 return Fault("only " + std::to_string(clipped) + " clipped");
+             return Fault();
          }},
         {"ASoundOfNoFramesIsSkipped",
          true,
@@ -157,29 +183,31 @@ inline const std::vector<PlayRule>& PlayRules() {
           {WAIT, 100}},
          [](const PlayRule& r, const Frames& output) {
              const std::vector<Frames> runs = SoundingRuns(output);
-             ASSERT_EQ(runs.size(), 1u);
-             EXPECT_TRUE(runs[0] == r.sounds[1]);
+             if (runs.size() != 1) return Heard(runs.size(), 1);
+             if (!(runs[0] == r.sounds[1])) return Fault("not the sound whole");
+             return Fault();
          }},
         {"NoDeviceMakesEveryCallHarmless",
          false,
          {Ramp(4410)},
          {{PLAY, 0}, {WAIT, 50}, {STOP, 0}, {PLAY, 0}, {WAIT, 50}},
          [](const PlayRule&, const Frames& output) {
-             EXPECT_TRUE(SoundingRuns(output).empty());
+             return Heard(SoundingRuns(output).size(), 0);
          }},
     };
     return rules;
 }
 
-// Plays one rule on a device under test. The Rig opens the device (or finds
-// none) when it is built, and offers Device(), Wait(milliseconds) and
-// Output(), which ends the playing and gives what was heard.
+// Plays one rule on a device under test; what its check found wrong. The
+// Rig opens the device (or finds none) when it is built, and offers
+// Device(), Wait(milliseconds) and Output(), which ends the playing and
+// gives what was heard.
 template <typename Rig>
-void Play(const PlayRule& rule) {
+Fault Play(const PlayRule& rule) {
     Rig rig(rule.device);
     std::vector<plat::SoundBuffer*> buffers;
-    // Without a device a backend makes no buffers, or (SDL) buffers that
-    // wait for a stream; either way nothing is heard.
+    // Without a device a backend makes no buffers, or buffers that wait for
+    // one; either way nothing is heard.
     for (const Frames& sound : rule.sounds)
         buffers.push_back(Load(rig.Device(), sound));
     rig.Loaded(buffers, rule.sounds);
@@ -196,7 +224,7 @@ void Play(const PlayRule& rule) {
                 break;
         }
     }
-    rule.check(rule, rig.Output());
+    return rule.check(rule, rig.Output());
 }
 
 }  // namespace rules

@@ -114,17 +114,19 @@ using LateDiskRig = StreamLaterRig<kNoFile>;
 
 class DiskPlayRules : public ::testing::TestWithParam<rules::PlayRule> {};
 
-TEST_P(DiskPlayRules, Hold) { rules::Play<DiskRig>(GetParam()); }
+TEST_P(DiskPlayRules, Hold) {
+    EXPECT_EQ(rules::Play<DiskRig>(GetParam()), "");
+}
 TEST_P(DiskPlayRules, HoldOnAStreamOpenedAgain) {
-    rules::Play<ReopenedDiskRig>(GetParam());
+    EXPECT_EQ(rules::Play<ReopenedDiskRig>(GetParam()), "");
 }
 TEST_P(DiskPlayRules, HoldOnAStreamThatOpensLate) {
-    rules::Play<LateDiskRig>(GetParam());
+    EXPECT_EQ(rules::Play<LateDiskRig>(GetParam()), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(SdlSound, DiskPlayRules,
                          ::testing::ValuesIn(rules::PlayRules()),
-                         rules::RuleName);
+                         rules::RuleName());
 
 class DiskAudio : public ::testing::Test {
 protected:

@@ -233,11 +233,13 @@ private:
 
 class FakePlayRules : public ::testing::TestWithParam<rules::PlayRule> {};
 
-TEST_P(FakePlayRules, Hold) { rules::Play<FakeRig>(GetParam()); }
+TEST_P(FakePlayRules, Hold) {
+    EXPECT_EQ(rules::Play<FakeRig>(GetParam()), "");
+}
 
 INSTANTIATE_TEST_SUITE_P(FakeSound, FakePlayRules,
                          ::testing::ValuesIn(rules::PlayRules()),
-                         rules::RuleName);
+                         rules::RuleName());
 
 TEST(ContentSounds, AllSixLoadWhole) {
     fake::Reset();

@@ -10,16 +10,9 @@
 
 #include "platform/psound.h"
 #include "windows_sound.h"
+#include "wine_checks.h"
 
 namespace {
-
-int gFailures = 0;
-
-void Check(bool condition, const char* what) {
-    std::printf("%s %s\n", condition ? "ok  " : "FAIL", what);
-    std::fflush(stdout);
-    if (!condition) ++gFailures;
-}
 
 // The positional control of the buffer that plays the sound now is off,
 // and nobody else holds it: the test's own hold is the last.

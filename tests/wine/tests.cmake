@@ -44,11 +44,16 @@ if(KELDORAIN_WINE_TEST AND WINE_PROGRAM AND MINGW_CXX AND XVFB_PROGRAM AND XDOTO
   add_wine_play(wine_full_screen wine_fullscreen.py 120)
   add_wine_play(wine_desktop wine_desktop.py 180)
 
-  # Test programs on the backend, each run by a script of the same name.
-  foreach(name device_reset sound_3d)
+  # Test programs on the backend: the device's recovery on its own, the
+  # sound programs with a sound server that keeps what it hears.
+  foreach(name_and_script device_reset:device_reset sound_3d:sound_program
+                          play_rules:sound_program)
+    string(REPLACE ":" ";" name_and_script ${name_and_script})
+    list(GET name_and_script 0 name)
+    list(GET name_and_script 1 script)
     add_test(NAME wine_${name}
              COMMAND ${SYSTEM_PYTHON}
-                     ${CMAKE_CURRENT_LIST_DIR}/wine_${name}.py
+                     ${CMAKE_CURRENT_LIST_DIR}/wine_${script}.py
                      ${WINDOWS_BUILD_DIR}/${name}_test.exe
                      ${CMAKE_BINARY_DIR}/wine
              WORKING_DIRECTORY ${CMAKE_SOURCE_DIR})

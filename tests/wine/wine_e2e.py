@@ -299,9 +299,11 @@ def field_shift(before, after, left=0, width=600):
 # ---- sound server -----------------------------------------------------------
 
 class PipeSink:
-    """A PulseAudio server whose one output is a pipe read in real time."""
+    """A PulseAudio server whose one output is a pipe read in real time;
+    what it reads is also written to the file `keep`, when given."""
 
-    def __init__(self, run_dir, env):
+    def __init__(self, run_dir, env, keep=None):
+        self.keep = keep
         self.fifo = os.path.join(run_dir, "sink")
         os.mkfifo(self.fifo)
         self.socket = os.path.join(run_dir, "native")
@@ -326,11 +328,14 @@ class PipeSink:
         self.ready = wait_for(lambda: os.path.exists(self.socket), 10)
 
     def _read(self):
-        with open(self.fifo, "rb") as pipe:
+        with open(self.fifo, "rb") as pipe, \
+                open(self.keep or os.devnull, "wb") as kept:
             while True:
                 block = pipe.read(4096)
                 if not block:
                     return
+                kept.write(block)
+                kept.flush()
                 if self.capture is not None:
                     if self.capture_start is None:
                         self.capture_start = self.read_bytes
