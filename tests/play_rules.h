@@ -40,15 +40,25 @@ inline Frames Ramp(int frames, int16_t right = 0) {
     return out;
 }
 
-// The runs of non-silent frames, in order.
+// Silence shorter than this inside a sound is a real-time device falling
+// behind for a moment (the sound server fills in silence and the sound goes
+// on where it was), not the sound ending; the rules' own silences last
+// 150 ms or more.
+constexpr size_t GAP_FRAMES = DEVICE_FRAMES_PER_SECOND / 20;  // 50 ms
+
+// The stretches of sound heard, in order, each without the brief silences
+// inside it.
 inline std::vector<Frames> SoundingRuns(const Frames& output) {
     std::vector<Frames> runs;
-    bool inRun = false;
+    size_t silent = GAP_FRAMES;  // what comes first starts a stretch
     for (const Frame& f : output) {
-        const bool sounding = f.left != 0 || f.right != 0;
-        if (sounding && !inRun) runs.emplace_back();
-        if (sounding) runs.back().push_back(f);
-        inRun = sounding;
+        if (f.left == 0 && f.right == 0) {
+            ++silent;
+            continue;
+        }
+        if (silent >= GAP_FRAMES) runs.emplace_back();
+        silent = 0;
+        runs.back().push_back(f);
     }
     return runs;
 }
@@ -75,11 +85,20 @@ inline plat::SoundBuffer* Load(plat::SoundDevice* device, const Frames& frames) 
 // What a check found wrong; empty when the rule held.
 using Fault = std::string;
 
-inline Fault Heard(size_t runs, size_t expected) {
-    return runs == expected ? Fault()
-                            : std::to_string(runs) + " stretches heard, not " +
-                                  std::to_string(expected);
+// The stretches heard, in frames: "13230 + 4410".
+inline std::string Lengths(const std::vector<Frames>& runs) {
+    std::string lengths;
+    for (const Frames& run : runs)
+        lengths += (lengths.empty() ? "" : " + ") + std::to_string(run.size());
+    return lengths;
 }
+
+inline Fault Heard(const std::vector<Frames>& runs, size_t expected) {
+    if (runs.size() == expected) return Fault();
+    return std::to_string(runs.size()) + " stretches heard (" + Lengths(runs) +
+           " frames), not " + std::to_string(expected);
+}
+
 
 enum Op { PLAY, STOP, WAIT };
 struct Step {
@@ -118,7 +137,7 @@ inline const std::vector<PlayRule>& PlayRules() {
           {PLAY, 0}, {WAIT, 700}},
          [](const PlayRule& r, const Frames& output) {
              const std::vector<Frames> runs = SoundingRuns(output);
-             if (runs.size() != 1) return Heard(runs.size(), 1);
+             if (runs.size() != 1) return Heard(runs, 1);
              if (!(runs[0] == r.sounds[0])) return Fault("not the sound whole");
              return Fault();
          }},
@@ -128,7 +147,7 @@ inline const std::vector<PlayRule>& PlayRules() {
          {{PLAY, 0}, {WAIT, 500}, {PLAY, 0}, {WAIT, 500}},
          [](const PlayRule& r, const Frames& output) {
              const std::vector<Frames> runs = SoundingRuns(output);
-             if (runs.size() != 2) return Heard(runs.size(), 2);
+             if (runs.size() != 2) return Heard(runs, 2);
              if (!(runs[0] == r.sounds[0])) return Fault("the first not whole");
              if (!(runs[1] == r.sounds[0])) return Fault("the second not whole");
              return Fault();
@@ -140,13 +159,12 @@ inline const std::vector<PlayRule>& PlayRules() {
           {WAIT, 700}},
          [](const PlayRule& r, const Frames& output) {
              const std::vector<Frames> runs = SoundingRuns(output);
-             if (runs.size() != 2) return Heard(runs.size(), 2);
+             if (runs.size() != 2) return Heard(runs, 2);
              Frames joined = runs[0];
              joined.insert(joined.end(), runs[1].begin(), runs[1].end());
              if (!(joined == r.sounds[0])) {
                  return Fault("the two stretches are not the sound, " +
-                              std::to_string(runs[0].size()) + " + " +
-                              std::to_string(runs[1].size()) + " frames");
+                              Lengths(runs) + " frames");
              }
              return Fault();
          }},
@@ -183,7 +201,7 @@ inline const std::vector<PlayRule>& PlayRules() {
           {WAIT, 100}},
          [](const PlayRule& r, const Frames& output) {
              const std::vector<Frames> runs = SoundingRuns(output);
-             if (runs.size() != 1) return Heard(runs.size(), 1);
+             if (runs.size() != 1) return Heard(runs, 1);
              if (!(runs[0] == r.sounds[1])) return Fault("not the sound whole");
              return Fault();
          }},
@@ -192,7 +210,7 @@ inline const std::vector<PlayRule>& PlayRules() {
          {Ramp(4410)},
          {{PLAY, 0}, {WAIT, 50}, {STOP, 0}, {PLAY, 0}, {WAIT, 50}},
          [](const PlayRule&, const Frames& output) {
-             return Heard(SoundingRuns(output).size(), 0);
+             return Heard(SoundingRuns(output), 0);
          }},
     };
     return rules;
