@@ -60,6 +60,10 @@ if(KELDORAIN_WINE_TEST AND WINE_PROGRAM AND MINGW_CXX AND XVFB_PROGRAM AND XDOTO
     set_tests_properties(wine_${name} PROPERTIES LABELS wine TIMEOUT 60
                          RESOURCE_LOCK wine_prefix)
   endforeach()
+  # Every frame of the play rules is heard through Wine's real-time mixer,
+  # which a start of many other tests at once starves for seconds: they are
+  # heard alone.
+  set_tests_properties(wine_play_rules PROPERTIES RUN_SERIAL ON)
   add_test(NAME wine_gamepad
            COMMAND ${SYSTEM_PYTHON}
                    ${CMAKE_CURRENT_LIST_DIR}/wine_gamepad.py
