@@ -93,12 +93,11 @@ inline std::string Lengths(const std::vector<Frames>& runs) {
     return lengths;
 }
 
+// What was heard where `expected` stretches were due.
 inline Fault Heard(const std::vector<Frames>& runs, size_t expected) {
-    if (runs.size() == expected) return Fault();
     return std::to_string(runs.size()) + " stretches heard (" + Lengths(runs) +
            " frames), not " + std::to_string(expected);
 }
-
 
 enum Op { PLAY, STOP, WAIT };
 struct Step {
@@ -210,7 +209,8 @@ inline const std::vector<PlayRule>& PlayRules() {
          {Ramp(4410)},
          {{PLAY, 0}, {WAIT, 50}, {STOP, 0}, {PLAY, 0}, {WAIT, 50}},
          [](const PlayRule&, const Frames& output) {
-             return Heard(SoundingRuns(output), 0);
+             const std::vector<Frames> runs = SoundingRuns(output);
+             return runs.empty() ? Fault() : Heard(runs, 0);
          }},
     };
     return rules;

@@ -44,26 +44,25 @@ if(KELDORAIN_WINE_TEST AND WINE_PROGRAM AND MINGW_CXX AND XVFB_PROGRAM AND XDOTO
   add_wine_play(wine_full_screen wine_fullscreen.py 120)
   add_wine_play(wine_desktop wine_desktop.py 180)
 
-  # Test programs on the backend: the device's recovery on its own, the
-  # sound programs with a sound server that keeps what it hears.
-  foreach(name_and_script device_reset:device_reset sound_3d:sound_program
-                          play_rules:sound_program)
-    string(REPLACE ":" ";" name_and_script ${name_and_script})
-    list(GET name_and_script 0 name)
-    list(GET name_and_script 1 script)
+  # Test programs on the backend: the device's recovery, and the sound
+  # programs, heard by a sound server that keeps what it hears.
+  function(add_wine_program name script)
     add_test(NAME wine_${name}
-             COMMAND ${SYSTEM_PYTHON}
-                     ${CMAKE_CURRENT_LIST_DIR}/wine_${script}.py
+             COMMAND ${SYSTEM_PYTHON} ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/${script}
                      ${WINDOWS_BUILD_DIR}/${name}_test.exe
                      ${CMAKE_BINARY_DIR}/wine
              WORKING_DIRECTORY ${CMAKE_SOURCE_DIR})
     set_tests_properties(wine_${name} PROPERTIES LABELS wine TIMEOUT 60
                          RESOURCE_LOCK wine_prefix)
-  endforeach()
+  endfunction()
+  add_wine_program(device_reset wine_device_reset.py)
+  add_wine_program(sound_3d wine_sound_program.py)
+  add_wine_program(play_rules wine_sound_program.py)
   # Every frame of the play rules is heard through Wine's real-time mixer,
   # which a start of many other tests at once starves for seconds: they are
   # heard alone.
   set_tests_properties(wine_play_rules PROPERTIES RUN_SERIAL ON)
+
   add_test(NAME wine_gamepad
            COMMAND ${SYSTEM_PYTHON}
                    ${CMAKE_CURRENT_LIST_DIR}/wine_gamepad.py
