@@ -3,9 +3,12 @@
 # covers one pixel, no blending for opaque texels, quads cut to what shows)
 # give the very pixels of drawing every sprite whole, filtered and blended
 # (KELDORAIN_SPRITES=plain): the back buffer of a fixed frame of each scene,
-# taken both ways, compared exactly: in the 1280 x 720 window, and in one
-# of 1920 x 1200, where the picture is scaled by 1.5 between bars as on a
-# full screen. Scaled, quads cut to what shows interpolate their edge
+# taken both ways, compared exactly: in the 1280 x 720 window, in one of
+# 1920 x 1200, where the picture is scaled by 1.5 between bars as on a
+# full screen, and in one of 1920 x 1080, which the picture fills scaled,
+# so that it is kept between frames and only its changed parts drawn again
+# (there also against drawing every frame straight, KELDORAIN_SPRITES=
+# direct, exactly). Scaled, quads cut to what shows interpolate their edge
 # texels a hair differently from whole ones: there a pixel may differ by
 # 1 % (two levels of 255), no more.
 # Usage: same_pixels.sh <scene picture program> <repository root>
@@ -15,12 +18,14 @@ cd "$2" || exit 1  # the content folder and the maps are found from here
 
 e2e_start_xvfb 1920x1200x24
 # Walking frames late enough for footprints and a turned player.
-for window in 1280x720 1920x1200; do
+for window in 1280x720 1920x1200 1920x1080; do
   for shot in tutorial_standing:5 tutorial_walking:100 stage_6_walking:100 \
       title:5 result:5 stage_select:5; do
     scene=${shot%:*} frame=${shot#*:}
-    for way in cheap plain; do
-        sprites=$([ "$way" = plain ] && echo plain)
+    ways="cheap plain"
+    [ "$window" = 1920x1080 ] && ways="cheap plain direct"
+    for way in $ways; do
+        sprites=$([ "$way" = cheap ] || echo "$way")
         env KELDORAIN_BENCH=1 SDL_AUDIODRIVER=dummy KELDORAIN_SPRITES=$sprites \
             KELDORAIN_BENCH_WINDOW=$window "$program" scene "$scene" 0 \
             "$frame" "$E2E_WORK/$window-$scene-$way.png" \
@@ -33,6 +38,11 @@ for window in 1280x720 1920x1200; do
             at_most "$(differing_pixels "$cheap" "$plain" "$fuzz")" 0
         check "$window, $scene: the picture is the whole window" \
             test "$(/usr/bin/identify -format %wx%h "$cheap")" = "$window"
+        direct=$E2E_WORK/$window-$scene-direct.png
+        if [ "$window" = 1920x1080 ]; then
+            check "$window, $scene, frame $frame: kept or drawn straight, the same pixels" \
+                at_most "$(differing_pixels "$cheap" "$direct" 0)" 0
+        fi
     else
         e2e_fail "$window, $scene, frame $frame: both pictures taken"
     fi

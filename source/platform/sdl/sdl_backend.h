@@ -49,6 +49,35 @@ private:
     SDL_Renderer* mpRenderer;
 };
 
+struct Texture;
+
+// One thing a frame puts on the picture. The frame's draws wait in a list
+// until its scene ends, so that it can be set against the frame before
+// (sdl_kept_picture.cpp).
+struct QueuedDraw {
+    enum Kind : uint8_t { CLEAR, CLEAR_BARS, QUAD } kind = QUAD;
+    uint32_t colour = 0;  // a clear's
+    Texture* texture = nullptr;
+    SDL_ScaleMode scale = SDL_ScaleModeLinear;
+    SDL_BlendMode blend = SDL_BLENDMODE_BLEND;
+    SDL_Vertex corners[4] = {};
+};
+
+// The scaled picture kept from one frame to the next, for a renderer whose
+// every pixel filled costs much: see sdl_kept_picture.cpp.
+struct KeptPicture {
+    SDL_Texture* texture = nullptr;  // the output's size; null until wanted
+    int32_t width = 0, height = 0;
+    uint32_t framebuffer = 0;  // the one SDL draws into the texture through
+    int64_t resets = 0;        // the renderer's resets counted when made
+    bool current = false;      // it holds what `shows` draws
+    std::vector<QueuedDraw> shows;
+    KeptPicture() = default;
+    KeptPicture(const KeptPicture&) = delete;
+    KeptPicture& operator=(const KeptPicture&) = delete;
+    ~KeptPicture() { SDL_DestroyTexture(texture); }
+};
+
 struct Device {
     std::shared_ptr<RendererLife> renderer;
     SDL_Window* window = nullptr;
@@ -70,6 +99,15 @@ struct Device {
     // a texture's scale mode, which SDL applies at once, changes only when
     // none of its draws waits in the queue.
     int64_t batch = 0;
+    // This frame's draws, and the last frame's (none on the software
+    // renderer, which draws at once).
+    std::vector<QueuedDraw> draws;
+    std::vector<QueuedDraw> lastDraws;
+    // The picture is kept between frames where it is scaled and the
+    // renderer can copy it whole (OpenGL), unless KELDORAIN_SPRITES asks
+    // for every frame drawn straight onto the back buffer.
+    bool mayKeepPicture = false;
+    KeptPicture kept;  // after `renderer`, so destroyed before it
 };
 
 // Called before a frame's first draw and at the end of its scene: makes
@@ -77,6 +115,19 @@ struct Device {
 // the picture opaque and unblended leaves nothing of the clear to show, so
 // then only the letterbox bars round the picture are cleared.
 void SettleClear(Device& device, bool firstDrawCoversPicture);
+
+// Queues a draw of the frame, or on the software renderer makes it at once.
+void Queue(Device& device, const QueuedDraw& draw);
+// Makes a queued clear on the renderer's current target.
+void SendClear(Device& device, const QueuedDraw& clear);
+// Makes one draw on the renderer's current target.
+void Send(Device& device, const QueuedDraw& draw);
+// Puts the frame's queued draws on the back buffer, straight or through the
+// kept picture, and empties the queue.
+void SendFrame(Device& device);
+// Called by the event loop when the renderer lost its textures (render
+// device or targets reset): a kept picture made before is gone with them.
+void CountRenderReset();
 
 // Only the image itself is stored; the transparent rest of the
 // power-of-two texture exists in its size alone.

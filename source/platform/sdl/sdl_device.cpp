@@ -129,6 +129,9 @@ Device* CreateDevice(Graphics* graphics, Window* window, DeviceKind kind,
     // Any window or screen size shows the whole picture, letterboxed.
     SDL_RenderSetLogicalSize(renderer, params.width, params.height);
     ChoosePacing(*device, (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0);
+    const char* sprites = std::getenv("KELDORAIN_SPRITES");
+    device->mayKeepPicture = std::strcmp(info.name, "opengl") == 0 &&
+                             (sprites == nullptr || sprites[0] == '\0');
     return device;
 }
 
@@ -152,11 +155,19 @@ void DeviceClear(Device* device, uint32_t argb) {
 void SettleClear(Device& device, bool firstDrawCoversPicture) {
     if (!device.clearPending) return;
     device.clearPending = false;
+    QueuedDraw clear;
+    clear.kind =
+        firstDrawCoversPicture ? QueuedDraw::CLEAR_BARS : QueuedDraw::CLEAR;
+    clear.colour = device.clearColour;
+    Queue(device, clear);
+}
+
+void SendClear(Device& device, const QueuedDraw& clear) {
     SDL_Renderer* renderer = device.renderer->Get();
-    const uint32_t argb = device.clearColour;
+    const uint32_t argb = clear.colour;
     SDL_SetRenderDrawColor(renderer, (argb >> 16) & 0xFF, (argb >> 8) & 0xFF,
                            argb & 0xFF, argb >> 24);
-    if (!firstDrawCoversPicture) {
+    if (clear.kind == QueuedDraw::CLEAR) {
         SDL_RenderClear(renderer);
         return;
     }
@@ -195,12 +206,15 @@ void SettleClear(Device& device, bool firstDrawCoversPicture) {
 void DeviceBeginScene(Device*) {}
 
 void DeviceEndScene(Device* device) {
-    if (device != nullptr) SettleClear(*device, false);
+    if (device == nullptr) return;
+    SettleClear(*device, false);
+    SendFrame(*device);
 }
 
 void DevicePresent(Device* device) {
     if (device == nullptr) return;
     SettleClear(*device, false);  // a frame with no scene at all
+    SendFrame(*device);
     SDL_Renderer* renderer = device->renderer->Get();
     SDL_RenderPresent(renderer);
     ReportFirstPresent(*device);

@@ -86,6 +86,10 @@ bool HandleWaitingMessage(WindowMessage* out) {
     // A new display or a lost graphics device takes every texture with it;
     // the picture must come back, not stay black until a restart.
     if (event.type == SDL_RENDER_DEVICE_RESET) ReloadTexturesAfterReset();
+    if (event.type == SDL_RENDER_DEVICE_RESET ||
+        event.type == SDL_RENDER_TARGETS_RESET) {
+        CountRenderReset();
+    }
     *out = MessageOf(event);
     // The keyboard state shows only where a key is now: a key let go again
     // before the next update still counts for it.

@@ -36,30 +36,32 @@ SDL_FRect Destination(const TexelPlacer& placer, const TexelSpan& span) {
                      bottomRight.y - topLeft.y};
 }
 
-void DrawGeometry(SDL_Renderer* renderer, Texture& texture,
-                  const TexelPlacer& placer, const TexelSpan& span,
-                  uint32_t argb, bool oneTriangleAtATime) {
-    Modulate(texture, 0xFFFFFFFF);
+// The quad's corners as SDL takes them, the colour on each.
+void PlaceCorners(const Texture& texture, const TexelPlacer& placer,
+                  const TexelSpan& span, uint32_t argb, SDL_Vertex* corners) {
     const SDL_Color colour = VertexColour(argb);
     const float width = float(texture.imageWidth);
     const float height = float(texture.imageHeight);
     const PlacedQuad quad = placer.Corners(span);
-    SDL_Vertex corners[4];
     for (int i = 0; i < 4; ++i) {
         corners[i] = SDL_Vertex{SDL_FPoint{quad.at[i].x, quad.at[i].y},
                                 colour,
                                 SDL_FPoint{float(quad.us[i]) / width,
                                            float(quad.vs[i]) / height}};
     }
-    static const int kTriangles[] = {0, 1, 2, 2, 1, 3};
-    // SDL 2.26's software renderer takes a two-triangle quad that is a
-    // turned rectangle for a blit, and mirrors it; single triangles it maps
-    // the right way round.
-    if (!oneTriangleAtATime) {
-        SDL_RenderGeometry(renderer, texture.texture, corners, 4, kTriangles,
-                           6);
-        return;
-    }
+}
+
+const int kTriangles[] = {0, 1, 2, 2, 1, 3};
+
+// SDL 2.26's software renderer takes a two-triangle quad that is a turned
+// rectangle for a blit, and mirrors it; single triangles it maps the right
+// way round.
+void DrawTriangles(SDL_Renderer* renderer, Texture& texture,
+                   const TexelPlacer& placer, const TexelSpan& span,
+                   uint32_t argb) {
+    Modulate(texture, 0xFFFFFFFF);
+    SDL_Vertex corners[4];
+    PlaceCorners(texture, placer, span, argb, corners);
     for (int first = 0; first < 6; first += 3) {
         SDL_RenderGeometry(renderer, texture.texture, corners, 4,
                            kTriangles + first, 3);
@@ -85,7 +87,7 @@ void DrawSoftware(SDL_Renderer* renderer, Texture& texture,
             const TexelSpan piece = {
                 left, top, std::min(left + SOFTWARE_PIECE_TEXELS, span.right),
                 std::min(top + SOFTWARE_PIECE_TEXELS, span.bottom)};
-            DrawGeometry(renderer, texture, placer, piece, argb, true);
+            DrawTriangles(renderer, texture, placer, piece, argb);
         }
     }
 }
@@ -118,12 +120,14 @@ void SetBlend(Texture& texture, SDL_BlendMode blend) {
 void DrawHardware(Device& device, const Sprite& sprite, Texture& texture,
                   const TexelPlacer& placer, const TexelSpan& span,
                   uint32_t argb) {
-    SDL_Renderer* renderer = device.renderer->Get();
+    QueuedDraw draw;
+    draw.texture = &texture;
     if (sprite.plain) {
         SettleClear(device, false);
-        SetScale(device, texture, SDL_ScaleModeLinear);
-        SetBlend(texture, SDL_BLENDMODE_BLEND);
-        DrawGeometry(renderer, texture, placer, span, argb, false);
+        draw.scale = SDL_ScaleModeLinear;
+        draw.blend = SDL_BLENDMODE_BLEND;
+        PlaceCorners(texture, placer, span, argb, draw.corners);
+        Queue(device, draw);
         return;
     }
     const SpanLook look = LookAt(texture.alpha, texture.looks, span,
@@ -144,14 +148,27 @@ void DrawHardware(Device& device, const Sprite& sprite, Texture& texture,
                                 at.x + at.w >= float(device.width) &&
                                 at.y + at.h >= float(device.height));
     }
-    SetScale(device, texture, exact ? SDL_ScaleModeNearest
-                                    : SDL_ScaleModeLinear);
-    SetBlend(texture, unblended ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-    texture.lastBatch = device.batch;
-    DrawGeometry(renderer, texture, placer, drawn, argb, false);
+    draw.scale = exact ? SDL_ScaleModeNearest : SDL_ScaleModeLinear;
+    draw.blend = unblended ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND;
+    PlaceCorners(texture, placer, drawn, argb, draw.corners);
+    Queue(device, draw);
 }
 
 }  // namespace
+
+void Send(Device& device, const QueuedDraw& draw) {
+    if (draw.kind != QueuedDraw::QUAD) {
+        SendClear(device, draw);
+        return;
+    }
+    Texture& texture = *draw.texture;
+    SetScale(device, texture, draw.scale);
+    SetBlend(texture, draw.blend);
+    Modulate(texture, 0xFFFFFFFF);
+    texture.lastBatch = device.batch;
+    SDL_RenderGeometry(device.renderer->Get(), texture.texture, draw.corners,
+                       4, kTriangles, 6);
+}
 
 Sprite* CreateSprite(Device* device) {
     if (device == nullptr) return nullptr;

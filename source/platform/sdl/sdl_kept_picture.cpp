@@ -1,0 +1,311 @@
+// The picture kept between frames. Scaled up, as on a full screen, a frame
+// fills two million pixels or more, and on a renderer that fills them on
+// the CPU that is nearly all of the frame; the menus change a small part
+// of the picture a frame. So where the picture fills the output scaled,
+// it is drawn once into a texture the output's size, each later frame
+// draws there again only the part where its draws differ from the ones the
+// texture holds, and the texture is copied whole onto the back buffer with
+// a framebuffer blit, which costs a fraction of drawing it. The pixels are
+// those of drawing the frame straight: the same draws in the same order,
+// clipped. A frame that changes much (the field scrolling, a fade) is drawn
+// straight, as drawing it into the texture and copying it would cost more.
+#include <SDL_opengl.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "sdl_backend.h"
+
+namespace plat {
+namespace {
+
+// What SDL's OpenGL renderer leaves us to call ourselves, looked up once.
+struct FramebufferCalls {
+    void (*bind)(GLenum, GLuint) = nullptr;
+    void (*blit)(GLint, GLint, GLint, GLint, GLint, GLint, GLint, GLint,
+                 GLbitfield, GLenum) = nullptr;
+    void (*getInteger)(GLenum, GLint*) = nullptr;
+    GLboolean (*isEnabled)(GLenum) = nullptr;
+    void (*enable)(GLenum) = nullptr;
+    void (*disable)(GLenum) = nullptr;
+    bool looked = false;
+
+    bool Present() const {
+        return bind != nullptr && blit != nullptr && getInteger != nullptr &&
+               isEnabled != nullptr && enable != nullptr && disable != nullptr;
+    }
+};
+
+template <typename Function>
+void Look(Function& function, const char* name) {
+    function = reinterpret_cast<Function>(SDL_GL_GetProcAddress(name));
+}
+
+// Called with SDL's context current, after the renderer is made.
+const FramebufferCalls& Calls() {
+    static FramebufferCalls calls;
+    if (calls.looked) return calls;
+    calls.looked = true;
+    if (SDL_GL_ExtensionSupported("GL_ARB_framebuffer_object") ==
+        SDL_FALSE) {
+        return calls;
+    }
+    Look(calls.bind, "glBindFramebuffer");
+    Look(calls.blit, "glBlitFramebuffer");
+    Look(calls.getInteger, "glGetIntegerv");
+    Look(calls.isEnabled, "glIsEnabled");
+    Look(calls.enable, "glEnable");
+    Look(calls.disable, "glDisable");
+    return calls;
+}
+
+int64_t gRenderResets = 0;
+
+// A part of the picture, in its own (unscaled) coordinates.
+struct Box {
+    float left = 0, top = 0, right = 0, bottom = 0;
+    bool Empty() const { return right <= left || bottom <= top; }
+    float Area() const { return Empty() ? 0 : (right - left) * (bottom - top); }
+    void Add(const Box& other) {
+        if (other.Empty()) return;
+        if (Empty()) {
+            *this = other;
+            return;
+        }
+        left = std::min(left, other.left);
+        top = std::min(top, other.top);
+        right = std::max(right, other.right);
+        bottom = std::max(bottom, other.bottom);
+    }
+};
+
+Box Bounds(const QueuedDraw& draw) {
+    Box box{draw.corners[0].position.x, draw.corners[0].position.y,
+            draw.corners[0].position.x, draw.corners[0].position.y};
+    for (const SDL_Vertex& corner : draw.corners) {
+        box.left = std::min(box.left, corner.position.x);
+        box.top = std::min(box.top, corner.position.y);
+        box.right = std::max(box.right, corner.position.x);
+        box.bottom = std::max(box.bottom, corner.position.y);
+    }
+    return box;
+}
+
+bool SameColour(const SDL_Color& a, const SDL_Color& b) {
+    return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a;
+}
+
+bool Same(const QueuedDraw& a, const QueuedDraw& b) {
+    if (a.kind != b.kind || a.colour != b.colour || a.texture != b.texture ||
+        a.scale != b.scale || a.blend != b.blend) {
+        return false;
+    }
+    for (int i = 0; i < 4; ++i) {
+        const SDL_Vertex& p = a.corners[i];
+        const SDL_Vertex& q = b.corners[i];
+        if (p.position.x != q.position.x || p.position.y != q.position.y ||
+            p.tex_coord.x != q.tex_coord.x || p.tex_coord.y != q.tex_coord.y ||
+            !SameColour(p.color, q.color)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// Where the pictures of two lists of draws may differ.
+Box Changed(const std::vector<QueuedDraw>& before,
+            const std::vector<QueuedDraw>& now, const Box& whole) {
+    if (before.size() != now.size()) return whole;
+    Box changed;
+    for (size_t i = 0; i < now.size(); ++i) {
+        if (Same(before[i], now[i])) continue;
+        if (before[i].kind != QueuedDraw::QUAD ||
+            now[i].kind != QueuedDraw::QUAD) {
+            return whole;
+        }
+        changed.Add(Bounds(before[i]));
+        changed.Add(Bounds(now[i]));
+    }
+    return changed;
+}
+
+// A frame changing more than this much of the picture is drawn straight.
+constexpr float LARGEST_CHANGED_SHARE = 0.25f;
+
+// The clip round a changed part: whole pixels of the picture, a little
+// wider, as the renderer rounds the scaled clip to the output's pixels.
+SDL_Rect ClipAround(const Box& box, const Device& device) {
+    constexpr float MARGIN = 2;
+    const int left = std::max(0, int(std::floor(box.left - MARGIN)));
+    const int top = std::max(0, int(std::floor(box.top - MARGIN)));
+    const int right =
+        std::min(int(device.width), int(std::ceil(box.right + MARGIN)));
+    const int bottom =
+        std::min(int(device.height), int(std::ceil(box.bottom + MARGIN)));
+    return SDL_Rect{left, top, right - left, bottom - top};
+}
+
+bool Overlaps(const Box& box, const SDL_Rect& clip) {
+    return box.right >= float(clip.x) && box.left <= float(clip.x + clip.w) &&
+           box.bottom >= float(clip.y) && box.top <= float(clip.y + clip.h);
+}
+
+struct Scaling {
+    float x = 1, y = 1;
+    int outputWidth = 0, outputHeight = 0;
+};
+
+// The picture fills the output, scaled up and without bars: the only case
+// where keeping it saves anything, and one whose clip needs no offset.
+bool FillsOutputScaled(const Device& device, Scaling* scaling) {
+    SDL_Renderer* renderer = device.renderer->Get();
+    SDL_Rect viewport{};
+    SDL_RenderGetViewport(renderer, &viewport);
+    SDL_RenderGetScale(renderer, &scaling->x, &scaling->y);
+    SDL_GetRendererOutputSize(renderer, &scaling->outputWidth,
+                              &scaling->outputHeight);
+    const bool scaled = scaling->outputWidth != device.width ||
+                        scaling->outputHeight != device.height;
+    return scaled && viewport.x == 0 && viewport.y == 0 &&
+           viewport.w == device.width && viewport.h == device.height &&
+           float(device.width) * scaling->x == float(scaling->outputWidth) &&
+           float(device.height) * scaling->y == float(scaling->outputHeight);
+}
+
+// The texture to keep the picture in, made or made again as the output
+// asks. False when it cannot be had; then this device stops trying.
+bool Ready(Device& device, const Scaling& scaling) {
+    KeptPicture& kept = device.kept;
+    if (kept.texture != nullptr && kept.width == scaling.outputWidth &&
+        kept.height == scaling.outputHeight && kept.resets == gRenderResets) {
+        return true;
+    }
+    SDL_Renderer* renderer = device.renderer->Get();
+    SDL_RenderFlush(renderer);
+    SDL_DestroyTexture(kept.texture);
+    kept.current = false;
+    kept.width = scaling.outputWidth;
+    kept.height = scaling.outputHeight;
+    kept.resets = gRenderResets;
+    kept.texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888,
+                                     SDL_TEXTUREACCESS_TARGET, kept.width,
+                                     kept.height);
+    GLint framebuffer = 0;
+    if (kept.texture != nullptr &&
+        SDL_SetRenderTarget(renderer, kept.texture) == 0) {
+        Calls().getInteger(GL_FRAMEBUFFER_BINDING, &framebuffer);
+        SDL_SetRenderTarget(renderer, nullptr);
+    }
+    kept.framebuffer = uint32_t(framebuffer);
+    if (kept.framebuffer == 0) {
+        SDL_DestroyTexture(kept.texture);
+        kept.texture = nullptr;
+        device.mayKeepPicture = false;
+        return false;
+    }
+    return true;
+}
+
+// Draws the frame into the kept picture, only within `clip` when given.
+void DrawKept(Device& device, const Scaling& scaling, const SDL_Rect* clip) {
+    SDL_Renderer* renderer = device.renderer->Get();
+    SDL_SetRenderTarget(renderer, device.kept.texture);
+    SDL_RenderSetScale(renderer, scaling.x, scaling.y);
+    SDL_RenderSetClipRect(renderer, clip);
+    for (const QueuedDraw& draw : device.draws) {
+        switch (draw.kind) {
+            case QueuedDraw::CLEAR_BARS:
+                break;  // there are no bars round a picture that fills all
+            case QueuedDraw::CLEAR:
+                if (clip == nullptr) {
+                    SendClear(device, draw);
+                } else {
+                    // A clear ignores the clip: the part is filled instead,
+                    // unblended, with the clear's colour.
+                    SDL_SetRenderDrawColor(
+                        renderer, (draw.colour >> 16) & 0xFF,
+                        (draw.colour >> 8) & 0xFF, draw.colour & 0xFF,
+                        draw.colour >> 24);
+                    SDL_RenderFillRect(renderer, nullptr);
+                }
+                break;
+            case QueuedDraw::QUAD:
+                if (clip == nullptr || Overlaps(Bounds(draw), *clip)) {
+                    Send(device, draw);
+                }
+                break;
+        }
+    }
+    SDL_RenderSetClipRect(renderer, nullptr);
+    SDL_SetRenderTarget(renderer, nullptr);
+}
+
+// Copies the kept picture onto the back buffer. SDL draws its targets
+// upside down to the window's framebuffer, so the copy turns it over.
+void CopyKept(Device& device) {
+    SDL_RenderFlush(device.renderer->Get());
+    const FramebufferCalls& gl = Calls();
+    const GLboolean clipping = gl.isEnabled(GL_SCISSOR_TEST);
+    if (clipping) gl.disable(GL_SCISSOR_TEST);
+    const KeptPicture& kept = device.kept;
+    gl.bind(GL_READ_FRAMEBUFFER, kept.framebuffer);
+    gl.blit(0, 0, kept.width, kept.height, 0, kept.height, kept.width, 0,
+            GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    gl.bind(GL_READ_FRAMEBUFFER, 0);
+    if (clipping) gl.enable(GL_SCISSOR_TEST);
+}
+
+// Puts the frame on the back buffer through the kept picture; false when
+// it is better drawn straight.
+bool SendThroughKept(Device& device) {
+    Scaling scaling;
+    if (!FillsOutputScaled(device, &scaling) || !Calls().Present() ||
+        !Ready(device, scaling)) {
+        return false;
+    }
+    KeptPicture& kept = device.kept;
+    const Box whole{0, 0, float(device.width), float(device.height)};
+    const float largest = whole.Area() * LARGEST_CHANGED_SHARE;
+    if (kept.current) {
+        const Box changed = Changed(kept.shows, device.draws, whole);
+        if (changed.Area() > largest) return false;
+        if (!changed.Empty()) {
+            const SDL_Rect clip = ClipAround(changed, device);
+            DrawKept(device, scaling, &clip);
+        }
+    } else {
+        // Worth the whole drawing only for a picture that keeps still.
+        if (Changed(device.lastDraws, device.draws, whole).Area() > largest) {
+            return false;
+        }
+        DrawKept(device, scaling, nullptr);
+    }
+    CopyKept(device);
+    kept.shows = device.draws;
+    kept.current = true;
+    return true;
+}
+
+}  // namespace
+
+void Queue(Device& device, const QueuedDraw& draw) {
+    if (device.software) {
+        Send(device, draw);
+        return;
+    }
+    device.draws.push_back(draw);
+}
+
+void SendFrame(Device& device) {
+    if (device.draws.empty()) return;
+    if (!device.mayKeepPicture || !SendThroughKept(device)) {
+        device.kept.current = false;
+        for (const QueuedDraw& draw : device.draws) Send(device, draw);
+    }
+    std::swap(device.lastDraws, device.draws);
+    device.draws.clear();
+}
+
+void CountRenderReset() { ++gRenderResets; }
+
+}  // namespace plat
