@@ -54,6 +54,9 @@ bool GameStart() {
         gRunning->exitCode = EXIT_NO_CONTENT;
         return false;
     }
+    // Every picture of the texture table lies there: they can be decoding
+    // while the window is made and the start-up question waits.
+    plat::ExpectPictures(ContentPath("texture").c_str());
     gRunning->frame = std::make_unique<CGameFrame>();
     CGameFrame& frame = *gRunning->frame;
     frame.Construct();

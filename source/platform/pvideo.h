@@ -103,6 +103,12 @@ void SpriteEnd(Sprite* sprite);
 // Size value that asks for the file's own size rounded up to a power of two.
 constexpr int32_t TEXTURE_SIZE_OF_FILE = -1;
 
+// Said once the content is found, before the window and device are made:
+// the pictures in `folder` are about to be loaded. A backend may begin
+// decoding them meanwhile (the window, and the start-up question, take a
+// while); the loads work the same without it.
+void ExpectPictures(const char* folder);
+
 // Loads a picture into a width x height texture (or TEXTURE_SIZE_OF_FILE for
 // either). The image lies unscaled at the top-left; texels outside it and
 // pixels equal to the ARGB colourKey (0: none) are transparent black.

@@ -247,6 +247,7 @@ Texture* LoadTexture(Device* device, const char* path, int32_t width,
     S().texturesAlive.insert(texture);
     return texture;
 }
+void ExpectPictures(const char*) {}
 void ReleaseTexture(Texture* texture) {
     if (texture == nullptr) {
         S().record.nullTextureReleases++;

@@ -16,14 +16,13 @@ namespace {
 SDL_Surface* gTarget = nullptr;
 
 plat::Device& SoftwareDevice() {
-    static plat::Device device = [] {
-        plat::Device d;
+    static plat::Device device;
+    if (device.renderer == nullptr) {
         gTarget = SDL_CreateRGBSurfaceWithFormat(0, 64, 64, 32,
                                                  SDL_PIXELFORMAT_ARGB8888);
-        d.renderer = std::make_shared<plat::RendererLife>(
+        device.renderer = std::make_shared<plat::RendererLife>(
             SDL_CreateSoftwareRenderer(gTarget));
-        return d;
-    }();
+    }
     return device;
 }
 

@@ -170,6 +170,9 @@ using DecodeFunction = DecodedPicture (*)(const char* path, bool argbOnly);
 // folder (sdl_decode_ahead.cpp). The caller owns the surface.
 DecodedPicture TakeDecodedPicture(const std::string& path, bool argbOnly,
                                   DecodeFunction decode);
+// Starts decoding every PNG file of `folder` ahead, unless that began.
+void DecodePicturesAhead(const std::string& folder, bool argbOnly,
+                         DecodeFunction decode);
 // Frees what was decoded ahead and not taken. Called at every present; only
 // the first after the decoding began does anything.
 void DropPicturesDecodedAhead();

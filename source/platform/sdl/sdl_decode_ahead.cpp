@@ -1,9 +1,10 @@
 // Decoding ahead of the loads: the game loads its pictures one after
 // another before its first frame, and decoding them is most of its start-up.
-// The first load starts decoding every PNG file in its folder on a few
-// threads, the largest files first; each load then takes its picture
-// ready, or waits for it, or decodes it itself when no thread has begun.
-// The loads and their order stay the game's.
+// Once the game says where its pictures are (before it makes its window),
+// or else at the first load, every PNG file of that folder starts decoding
+// on a few threads, the largest files first; each load then takes its
+// picture ready, or waits for it, or decodes it itself when no thread has
+// begun. The loads and their order stay the game's.
 #include <SDL_image.h>
 
 #include <algorithm>
@@ -76,7 +77,11 @@ public:
     DecodedPicture Take(const std::string& path, bool argbOnly,
                         DecodeFunction decode) {
         std::unique_lock<std::mutex> lock(mMutex);
-        if (!mStarted) Start(path, argbOnly, decode);
+        if (!mStarted) {
+            const size_t slash = path.rfind('/');
+            Start(slash == std::string::npos ? "" : path.substr(0, slash),
+                  argbOnly, decode);
+        }
         auto entry = std::find_if(mEntries.begin(), mEntries.end(),
                                   [&](const Entry& e) { return e.path == path; });
         if (entry == mEntries.end() || entry->state == Entry::TAKEN ||
@@ -113,7 +118,6 @@ public:
         mEntries.clear();
     }
 
-private:
     struct Entry {
         enum State { WAITING, DECODING, DECODED, TAKEN };
         std::string path;
@@ -122,17 +126,23 @@ private:
         DecodedPicture picture;
     };
 
-    // Called with the lock held, once.
-    void Start(const std::string& first, bool argbOnly,
+    // Begins on every picture of `folder` (empty: the working directory's),
+    // in the layout the renderer will most likely take.
+    void Expect(const std::string& folder, bool argbOnly,
+                DecodeFunction decode) {
+        std::lock_guard<std::mutex> lock(mMutex);
+        if (!mStarted) Start(folder, argbOnly, decode);
+    }
+
+private:
+    // Called with the lock held, once. The entries are named as the loads
+    // name their files: the folder, a slash, the file's name.
+    void Start(const std::string& folder, bool argbOnly,
                DecodeFunction decode) {
         mStarted = true;
         mArgbOnly = argbOnly;
-        const size_t slash = first.rfind('/');
-        const std::string folder =
-            slash == std::string::npos ? "." : first.substr(0, slash);
-        const std::string prefix =
-            slash == std::string::npos ? "" : folder + "/";
-        DIR* dir = opendir(folder.c_str());
+        const std::string prefix = folder.empty() ? "" : folder + "/";
+        DIR* dir = opendir(folder.empty() ? "." : folder.c_str());
         if (dir == nullptr) return;
         while (const dirent* item = readdir(dir)) {
             if (!IsPngName(item->d_name)) continue;
@@ -202,5 +212,10 @@ DecodedPicture TakeDecodedPicture(const std::string& path, bool argbOnly,
 }
 
 void DropPicturesDecodedAhead() { Ahead().Drop(); }
+
+void DecodePicturesAhead(const std::string& folder, bool argbOnly,
+                         DecodeFunction decode) {
+    Ahead().Expect(folder, argbOnly, decode);
+}
 
 }  // namespace plat

@@ -132,6 +132,11 @@ Device* CreateDevice(Graphics* graphics, Window* window, DeviceKind kind,
     const char* sprites = std::getenv("KELDORAIN_SPRITES");
     device->mayKeepPicture = std::strcmp(info.name, "opengl") == 0 &&
                              (sprites == nullptr || sprites[0] == '\0');
+    // Room for a busy frame's draws from the start, so that no frame of play
+    // allocates for them.
+    constexpr size_t DRAWS_A_FRAME = 1024;
+    device->draws.reserve(DRAWS_A_FRAME);
+    device->lastDraws.reserve(DRAWS_A_FRAME);
     return device;
 }
 

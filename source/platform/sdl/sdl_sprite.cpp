@@ -215,8 +215,8 @@ void SpriteDraw(Sprite* sprite, Texture* texture, const Rect& source,
     }
 }
 
-// SDL keeps the draws in call order and puts them on the back buffer by the
-// present; there is nothing to flush.
+// The frame's draws go out in call order at the end of its scene
+// (SendFrame); there is nothing to flush here.
 void SpriteEnd(Sprite*) {}
 
 }  // namespace plat

@@ -178,6 +178,15 @@ Texture* LoadTexture(Device* device, const char* path, int32_t width,
     return texture;
 }
 
+void ExpectPictures(const char* folder) {
+    // No renderer exists yet: its layout is guessed from the driver asked
+    // for. A wrong guess costs only the loads decoding for themselves.
+    const char* driver = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
+    const bool software =
+        driver != nullptr && SDL_strcasecmp(driver, "software") == 0;
+    DecodePicturesAhead(folder, software, Decode);
+}
+
 void ReleaseTexture(Texture* texture) {
     std::vector<Texture*>& live = LiveTextures();
     live.erase(std::remove(live.begin(), live.end(), texture), live.end());

@@ -138,6 +138,9 @@ void RemakeTextures(Device& device) {
     device.boundTexture = 0;
 }
 
+// The pictures are decoded as they load; there is nothing to start early.
+void ExpectPictures(const char*) {}
+
 void ReleaseTexture(Texture* texture) {
     if (texture == nullptr) return;
     // A texture released after its device went with the device's context.

@@ -148,6 +148,9 @@ bool FilteredOpaque(const Texture& texture, const TexelSpan& span) {
            read.bottom <= texture.imageHeight && texture.alpha.Opaque(read);
 }
 
+// The pictures are decoded as they load; there is nothing to start early.
+void ExpectPictures(const char*) {}
+
 void ReleaseTexture(Texture* texture) {
     if (texture == nullptr) return;
     texture->texture->Release();

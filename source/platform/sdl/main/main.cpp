@@ -25,6 +25,8 @@ int main(int argc, char** argv) {
         return EXIT_NO_DISPLAY;
     }
     const int status = GameMain();
+    // A game that ended before its first frame may still be decoding ahead.
+    plat::DropPicturesDecodedAhead();
     SDL_Quit();
     return status;
 }
