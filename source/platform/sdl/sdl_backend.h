@@ -166,8 +166,9 @@ struct DecodedPicture {
 };
 using DecodeFunction = DecodedPicture (*)(const char* path, bool argbOnly);
 // The picture `decode` makes of the file, decoded ahead on another thread
-// where it could be: the first call starts decoding every PNG file of its
-// folder (sdl_decode_ahead.cpp). The caller owns the surface.
+// where it could be: unless DecodePicturesAhead began on a folder, the
+// first call starts decoding every PNG file of its own (sdl_decode_ahead.cpp).
+// The caller owns the surface.
 DecodedPicture TakeDecodedPicture(const std::string& path, bool argbOnly,
                                   DecodeFunction decode);
 // Starts decoding every PNG file of `folder` ahead, unless that began.
