@@ -70,8 +70,7 @@ struct KeptPicture {
     int32_t width = 0, height = 0;
     uint32_t framebuffer = 0;  // the one SDL draws into the texture through
     int64_t resets = 0;        // the renderer's resets counted when made
-    bool current = false;      // it holds what `shows` draws
-    std::vector<QueuedDraw> shows;
+    bool current = false;      // it holds the last frame's picture
     KeptPicture() = default;
     KeptPicture(const KeptPicture&) = delete;
     KeptPicture& operator=(const KeptPicture&) = delete;

@@ -173,7 +173,13 @@ void SendClear(Device& device, const QueuedDraw& clear) {
     SDL_SetRenderDrawColor(renderer, (argb >> 16) & 0xFF, (argb >> 8) & 0xFF,
                            argb & 0xFF, argb >> 24);
     if (clear.kind == QueuedDraw::CLEAR) {
-        SDL_RenderClear(renderer);
+        // SDL's clear ignores the clip: within one, the clip is filled,
+        // unblended, instead.
+        if (SDL_RenderIsClipEnabled(renderer) == SDL_TRUE) {
+            SDL_RenderFillRect(renderer, nullptr);
+        } else {
+            SDL_RenderClear(renderer);
+        }
         return;
     }
     // The bars lie outside the letterboxed picture, where the logical size

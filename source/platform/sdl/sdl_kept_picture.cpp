@@ -217,17 +217,7 @@ void DrawKept(Device& device, const Scaling& scaling, const SDL_Rect* clip) {
             case QueuedDraw::CLEAR_BARS:
                 break;  // there are no bars round a picture that fills all
             case QueuedDraw::CLEAR:
-                if (clip == nullptr) {
-                    SendClear(device, draw);
-                } else {
-                    // A clear ignores the clip: the part is filled instead,
-                    // unblended, with the clear's colour.
-                    SDL_SetRenderDrawColor(
-                        renderer, (draw.colour >> 16) & 0xFF,
-                        (draw.colour >> 8) & 0xFF, draw.colour & 0xFF,
-                        draw.colour >> 24);
-                    SDL_RenderFillRect(renderer, nullptr);
-                }
+                SendClear(device, draw);
                 break;
             case QueuedDraw::QUAD:
                 if (clip == nullptr || Overlaps(Bounds(draw), *clip)) {
@@ -263,25 +253,21 @@ bool SendThroughKept(Device& device) {
         !Ready(device, scaling)) {
         return false;
     }
+    // A kept picture is current only if the last frame went through it, so
+    // it holds the last frame's draws.
     KeptPicture& kept = device.kept;
     const Box whole{0, 0, float(device.width), float(device.height)};
-    const float largest = whole.Area() * LARGEST_CHANGED_SHARE;
-    if (kept.current) {
-        const Box changed = Changed(kept.shows, device.draws, whole);
-        if (changed.Area() > largest) return false;
-        if (!changed.Empty()) {
-            const SDL_Rect clip = ClipAround(changed, device);
-            DrawKept(device, scaling, &clip);
-        }
-    } else {
-        // Worth the whole drawing only for a picture that keeps still.
-        if (Changed(device.lastDraws, device.draws, whole).Area() > largest) {
-            return false;
-        }
+    const Box changed = Changed(device.lastDraws, device.draws, whole);
+    // Worth it, and worth a whole drawing first, only for a picture that
+    // keeps nearly still.
+    if (changed.Area() > whole.Area() * LARGEST_CHANGED_SHARE) return false;
+    if (!kept.current) {
         DrawKept(device, scaling, nullptr);
+    } else if (!changed.Empty()) {
+        const SDL_Rect clip = ClipAround(changed, device);
+        DrawKept(device, scaling, &clip);
     }
     CopyKept(device);
-    kept.shows = device.draws;
     kept.current = true;
     return true;
 }
