@@ -373,6 +373,30 @@ const scenarios = {
     check('the canvas fills the width at 16:9, letterboxed', Math.abs(box.w - box.vw) < 1 &&
       Math.abs(box.h - box.vw * 9 / 16) < 1 && Math.abs(box.top - (box.vh - box.h) / 2) < 1, JSON.stringify(box));
     check('its pixels are scaled crisp', box.rendering === 'pixelated', box.rendering);
+
+    // The pointer is hidden while full screen holds, and only then.
+    const cursor = (frame) => frame.$eval('#canvas', (c) => getComputedStyle(c).cursor);
+    check('in full screen the pointer is hidden', await cursor(page) === 'none', await cursor(page));
+    await page.evaluate(() => document.exitFullscreen());
+    await waitFor(page, 'the page leaves full screen', () => document.fullscreenElement === null, 5);
+    check('out of full screen it shows again', await cursor(page) !== 'none', await cursor(page));
+
+    // A page in a frame that may not go full screen: Yes plays in the frame.
+    const framed = await browser.newPage();
+    // The browser's report of the refusal is all it may say.
+    framed.on('console', (message) => {
+      if ((message.type() === 'error' || message.type() === 'warn') &&
+          !message.text().includes('fullscreen is not allowed')) problems.push(`${message.type()}: ${message.text()}`);
+    });
+    await framed.setContent(`<iframe src="${origin}" width="1000" height="600"></iframe>`);
+    const frame = await (await framed.$('iframe')).contentFrame();
+    await frame.waitForFunction(() => !document.getElementById('question').hidden, {timeout: 20000});
+    await frame.click('#question-yes');
+    await frame.waitForFunction(() => Page.firstFrameAt !== null, {timeout: 20000});
+    await sleep(500);
+    const asked = await frame.$eval('#canvas', (c) => c.classList.contains('no-cursor'));
+    check('full screen refused, the pointer still shows', asked && await frame.evaluate(() => document.fullscreenElement) === null &&
+      await cursor(frame) !== 'none', `${await cursor(frame)}, the game ${asked ? 'asked' : 'did not ask'} to hide it`);
     return problems;
   },
 
