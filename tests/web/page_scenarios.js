@@ -5,7 +5,8 @@
 // (a page behind another tab), offline (installable, and played again with
 // the network off), update (a new build on the server replacing the kept
 // one whole), zip (the zip for hosting sites, unpacked and played), layouts
-// (the touch layout on four screens), compositing (one render pass a frame).
+// (the touch layout and the question box on six screens), compositing (one
+// render pass a frame).
 'use strict';
 
 const {execFileSync} = require('child_process');
