@@ -5,7 +5,8 @@
 // (a page behind another tab), offline (installable, and played again with
 // the network off), update (a new build on the server replacing the kept
 // one whole), zip (the zip for hosting sites, unpacked and played), layouts
-// (the touch layout on four screens), compositing (one render pass a frame).
+// (the touch layout and the question box on six screens), compositing (one
+// render pass a frame).
 'use strict';
 
 const {execFileSync} = require('child_process');
@@ -37,6 +38,16 @@ module.exports = (helpers) => {
     };
     return {touches, at, tap};
   }
+
+  // Where an element of the touch controls lies once they are shown, as a
+  // touch point, without showing them.
+  const spotOf = (page, selector, id = 0) => page.$eval('#touch', (touch, sel) => {
+    const hidden = touch.hidden;
+    touch.hidden = false;
+    const r = document.querySelector(sel).getBoundingClientRect();
+    touch.hidden = hidden;
+    return {x: r.left + r.width / 2, y: r.top + r.height / 2};
+  }, selector).then((spot) => ({...spot, id}));
 
   return {
     // The browser takes the drawing context away mid-stage and gives it
@@ -85,9 +96,10 @@ module.exports = (helpers) => {
       return problems;
     },
 
-    // A phone on its side: the touch controls appear with the first touch,
-    // several fingers at once, sliding and lifting, and nothing of the page
-    // scrolls.
+    // A phone on its side: nothing touched while the question is up reaches
+    // the game; the touch controls appear with the first touch, several
+    // fingers at once, sliding and lifting, a mouse and a pen as well, and
+    // nothing of the page scrolls.
     async touch(browser, origin) {
       const {page, problems, trace} = await openGame(browser, origin,
         {width: 844, height: 390, isMobile: true, hasTouch: true});
@@ -104,9 +116,22 @@ module.exports = (helpers) => {
 
       if (!await waitFor(page, 'the question appears', () => !document.getElementById('question').hidden, 20)) return problems;
       check('no touch controls before a touch', await page.$eval('#touch', (el) => el.hidden));
-      await tap('#question-no');
+      // While the question is up: a finger put down on Right and held, START
+      // tapped and clicked; then No.
+      const heldRight = await spotOf(page, '[aria-label=Right]', 1);
+      const startSpot = await spotOf(page, '[aria-label=Start]', 2);
+      await touches('touchStart', [heldRight]);
+      await touches('touchStart', [heldRight, startSpot]);
+      await sleep(150);
+      await touches('touchEnd', [startSpot]);
+      await page.mouse.click(startSpot.x, startSpot.y);
+      await tap('#question-no', [heldRight]);
       if (!await waitFor(page, 'a tap on No answers the question', () => Page.firstFrameAt !== null, 20)) return problems;
       check('the controls are up after the first touch', await page.$eval('#touch', (el) => !el.hidden));
+      check('a finger held since the question holds nothing', (await pressed()).length === 0, JSON.stringify(await pressed()));
+      await sleep(1500);
+      check('START tapped and clicked while the question was up does not skip the title', !trace.includes('OK'));
+      await touches('touchEnd', []);
       const audio = await page.evaluate(() => window.__audio.contexts.map((c) => c.state));
       check('the tap lets the sound play', audio.length === 1 && audio[0] === 'running', JSON.stringify(audio));
       const labels = await page.$$eval('#touch [role=button]', (all) => all.map((el) => el.getAttribute('aria-label')));
@@ -156,6 +181,51 @@ module.exports = (helpers) => {
       await page.evaluate(() => window.dispatchEvent(new FocusEvent('blur')));
       check('losing the focus lets go', (await pressed()).length === 0, JSON.stringify(await pressed()));
       await touches('touchEnd', []);
+
+      // Only the arrows take a sliding finger, and only inside the pad's
+      // drawn circle: a finger down at `from`, slid to `to`.
+      const padBox = await page.$eval('#pad', (el) => {
+        const r = el.getBoundingClientRect();
+        return {left: r.left, top: r.top, width: r.width, height: r.height};
+      });
+      trace.length = 0;
+      const corner = {x: padBox.left + padBox.width * 0.94, y: padBox.top + padBox.height * 0.06, id: 1};
+      const slides = [
+        ['from Right on to START', right, await at('[aria-label=Start]', 1), []],
+        ['from SELECT on to START', await at('[aria-label="Back to select"]', 1), await at('[aria-label=Start]', 1), []],
+        ['from the picture on to Up', {x: 422, y: 195, id: 1}, up, ['Up']],
+        ['the pad\'s corner outside its circle', corner, corner, []],
+      ];
+      for (const [what, from, to, holds] of slides) {
+        await touches('touchStart', [from]);
+        await touches('touchMove', [{...from, x: (from.x + to.x) / 2, y: (from.y + to.y) / 2}]);
+        await touches('touchMove', [to]);
+        const held = await pressed();
+        check(`${what}: holds ${JSON.stringify(holds)}`, JSON.stringify(held) === JSON.stringify(holds), JSON.stringify(held));
+        await touches('touchEnd', []);
+      }
+      await sleep(500);
+      check('no slide pressed START', !trace.includes('OK'));
+
+      // A mouse and a pen press the controls as a finger does; a mouse that
+      // only passes over them presses nothing.
+      const cdp = await page.target().createCDPSession();
+      const pointer = (pointerType) => (type, {x, y}) => cdp.send('Input.dispatchMouseEvent',
+        {type, x, y, pointerType, button: type === 'mouseMoved' ? 'none' : 'left', buttons: type === 'mousePressed' ? 1 : 0,
+          clickCount: 1});
+      for (const kind of ['mouse', 'pen']) {
+        const send = pointer(kind);
+        await send('mouseMoved', right);
+        check(`${kind}: passing over Right holds nothing`, (await pressed()).length === 0, JSON.stringify(await pressed()));
+        await send('mousePressed', right);
+        check(`${kind}: pressed on Right holds Right`, JSON.stringify(await pressed()) === '["Right"]', JSON.stringify(await pressed()));
+        await send('mouseReleased', right);
+        check(`${kind}: let go, nothing`, (await pressed()).length === 0, JSON.stringify(await pressed()));
+      }
+      await page.mouse.click((await at('[aria-label=Start]')).x, (await at('[aria-label=Start]')).y);
+      const clicked = Date.now();
+      while (!trace.includes('OK') && Date.now() - clicked < 10000) await sleep(50);
+      check('a click on START on the title loads the tutorial map', trace.includes('OK'));
 
       const undefended = await page.evaluate(() => window.__undefended);
       check('every touch is kept from the browser', undefended.length === 0, JSON.stringify(undefended));
@@ -336,26 +406,44 @@ module.exports = (helpers) => {
       }
     },
 
-    // The touch layout on a phone upright and on its side, a tablet and a
-    // large screen: every control big enough to hit, clear of the others, of
-    // the screen's edges and of the picture's middle; the picture at 16:9 as
-    // large as the screen allows. The screenshots go to KELDORAIN_SHOTS (or
-    // the system's temporary folder).
+    // The touch layout on phones upright and on its side, a tablet, a large
+    // screen and a wide one: every control big enough to hit, clear of the
+    // others, of the screen's edges and of the picture's middle, and those
+    // the bars beside the picture have room for (`beside`) clear of the
+    // picture; upright, a word on turning the phone above the picture; the
+    // picture at 16:9 as large as the screen allows; the question's box on
+    // the screen, its buttons big enough to hit. The screenshots go to
+    // KELDORAIN_SHOTS (or the system's temporary folder).
     async layouts(browser, origin) {
       const shots = process.env.KELDORAIN_SHOTS || os.tmpdir();
+      const BUTTONS = ['Start', 'Back to select', 'Title'];
+      const ALL = ['Up', 'Left', 'Right', 'Down', ...BUTTONS];
       const screens = [
-        {name: 'phone-portrait', width: 390, height: 844, isMobile: true},
-        {name: 'phone-landscape', width: 844, height: 390, isMobile: true},
-        {name: 'tablet', width: 1024, height: 1366, isMobile: true},
-        {name: 'large', width: 1920, height: 1080, isMobile: false},
+        {name: 'phone-portrait', width: 390, height: 844, isMobile: true, beside: [], turn: true},
+        {name: 'phone-narrow', width: 280, height: 653, isMobile: true, beside: [], turn: true},
+        // The bars are 75 px wide: room for the buttons, not the pad.
+        {name: 'phone-landscape', width: 844, height: 390, isMobile: true, beside: BUTTONS, turn: false},
+        {name: 'tablet', width: 1024, height: 1366, isMobile: true, beside: [], turn: true},
+        {name: 'large', width: 1920, height: 1080, isMobile: false, beside: [], turn: false},
+        {name: 'wide', width: 2560, height: 1080, isMobile: false, beside: ALL, turn: false},
       ];
       let problems = [];
       for (const screen of screens) {
-        const {name, ...viewport} = screen;
+        const {name, beside, turn, ...viewport} = screen;
         const opened = await openGame(browser, origin, {...viewport, hasTouch: true});
         const {page, trace} = opened;
         problems = problems.concat(opened.problems);
         if (!await waitFor(page, 'the question appears', () => !document.getElementById('question').hidden, 20)) continue;
+        const question = await page.evaluate(() => [...document.querySelectorAll('#question, #question button')].map((el) => {
+          const r = el.getBoundingClientRect();
+          return {name: el.id, left: r.left, top: r.top, right: r.right, bottom: r.bottom};
+        }));
+        const [questionBox, ...answers] = question;
+        check(`${name}: the question's box is on the screen`, questionBox.left >= 0 && questionBox.top >= 0 &&
+          questionBox.right <= viewport.width && questionBox.bottom <= viewport.height, JSON.stringify(questionBox));
+        const smallAnswers = answers.filter((b) => b.right - b.left < 44 || b.bottom - b.top < 44 ||
+          b.left < questionBox.left || b.right > questionBox.right);
+        check(`${name}: Yes and No are at least 44 px, inside the box`, smallAnswers.length === 0, JSON.stringify(smallAnswers));
         const {tap} = await fingers(page);
         await tap('#question-no');
         if (!await waitFor(page, 'the game starts', () => Page.firstFrameAt !== null, 20)) continue;
@@ -374,6 +462,8 @@ module.exports = (helpers) => {
             pad: box(document.getElementById('pad')),
             controls: [...document.querySelectorAll('#touch [role=button]')].map(box),
             canvas: box(document.getElementById('canvas')),
+            turn: ((hint) => (hint === null ? {shown: false} :
+              {...box(hint), shown: hint.offsetParent !== null, text: hint.innerText}))(document.getElementById('turn')),
           };
         });
         const {pad, controls, canvas} = boxes;
@@ -396,6 +486,12 @@ module.exports = (helpers) => {
           top: canvas.top + height(canvas) * 0.4, bottom: canvas.bottom - height(canvas) * 0.4};
         const covering = [pad, ...buttons].filter((b) => meet(b, middle)).map((b) => b.name);
         check(`${name}: the picture's middle is clear`, covering.length === 0, JSON.stringify(covering));
+        const onPicture = controls.filter((b) => beside.includes(b.name) && meet(b, canvas)).map((b) => b.name);
+        check(`${name}: ${beside.length ? JSON.stringify(beside) : 'nothing'} beside the picture`, onPicture.length === 0,
+          JSON.stringify(onPicture) + ' over it');
+        const hint = boxes.turn;
+        check(`${name}: ${turn ? 'a' : 'no'} word on turning the phone`, turn ? hint.shown && hint.text.length > 0 &&
+          hint.top >= 0 && !meet(hint, canvas) : !hint.shown, JSON.stringify(hint));
         const fills = Math.abs(width(canvas) - viewport.width) < 1 || Math.abs(height(canvas) - viewport.height) < 1;
         check(`${name}: the picture is 16:9 and as large as the screen allows`,
           Math.abs(width(canvas) * 9 - height(canvas) * 16) < 16 && fills && canvas.left >= 0 && canvas.top >= 0 &&

@@ -31,29 +31,39 @@ function check(what, ok, saw) {
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
 // Put into the page before it loads: every sound that reaches an output
-// also reaches a recorder, and the canvas can be read back.
+// also reaches a recorder, and the canvas can be read back. The recorder is
+// an audio worklet (a script processor would warn that it is deprecated),
+// ready a moment after the output is made.
 function instrument() {
   window.__audio = {contexts: [], peaks: []};
   const connect = AudioNode.prototype.connect;
   const recorders = new Map();
+  // The loudest sample of each 1024 frames, posted to the page.
+  const RECORDER = `registerProcessor('recorder', class extends AudioWorkletProcessor {
+    constructor() { super(); this.peak = 0; this.frames = 0; }
+    process([input]) {
+      for (const channel of input) for (const sample of channel) this.peak = Math.max(this.peak, Math.abs(sample));
+      this.frames += 128;
+      if (this.frames >= 1024) { this.port.postMessage(this.peak); this.peak = 0; this.frames = 0; }
+      return true;
+    }
+  });`;
   AudioNode.prototype.connect = function (target, ...rest) {
     const result = connect.call(this, target, ...rest);
     if (target instanceof AudioDestinationNode) {
       const context = target.context;
       if (!recorders.has(context)) {
-        const recorder = context.createScriptProcessor(1024, 2, 2);
-        recorder.onaudioprocess = (event) => {
-          let peak = 0;
-          for (let c = 0; c < event.inputBuffer.numberOfChannels; c += 1) {
-            for (const sample of event.inputBuffer.getChannelData(c)) peak = Math.max(peak, Math.abs(sample));
-          }
-          window.__audio.peaks.push({at: performance.now(), peak});
-        };
-        connect.call(recorder, context.destination);
-        recorders.set(context, recorder);
+        recorders.set(context, context.audioWorklet.addModule('data:text/javascript,' + encodeURIComponent(RECORDER))
+          .then(() => {
+            const recorder = new AudioWorkletNode(context, 'recorder',
+              {outputChannelCount: [2], channelCount: 2, channelCountMode: 'explicit'});
+            recorder.port.onmessage = (event) => window.__audio.peaks.push({at: performance.now(), peak: event.data});
+            connect.call(recorder, context.destination);
+            return recorder;
+          }));
         window.__audio.contexts.push(context);
       }
-      connect.call(this, recorders.get(context));
+      recorders.get(context).then((recorder) => connect.call(this, recorder));
     }
     return result;
   };
@@ -124,7 +134,7 @@ async function openGame(browser, origin, viewport = {width: WIDTH, height: HEIGH
   const problems = [];
   page.on('pageerror', (error) => problems.push(`page error: ${error.message}`));
   page.on('console', (message) => {
-    if (message.type() === 'error' || message.type() === 'warning') problems.push(`${message.type()}: ${message.text()}`);
+    if (message.type() === 'error' || message.type() === 'warn') problems.push(`${message.type()}: ${message.text()}`);
   });
   page.on('dialog', (dialog) => {
     problems.push(`dialog: ${dialog.message()}`);
@@ -363,6 +373,30 @@ const scenarios = {
     check('the canvas fills the width at 16:9, letterboxed', Math.abs(box.w - box.vw) < 1 &&
       Math.abs(box.h - box.vw * 9 / 16) < 1 && Math.abs(box.top - (box.vh - box.h) / 2) < 1, JSON.stringify(box));
     check('its pixels are scaled crisp', box.rendering === 'pixelated', box.rendering);
+
+    // The pointer is hidden while full screen holds, and only then.
+    const cursor = (frame) => frame.$eval('#canvas', (c) => getComputedStyle(c).cursor);
+    check('in full screen the pointer is hidden', await cursor(page) === 'none', await cursor(page));
+    await page.evaluate(() => document.exitFullscreen());
+    await waitFor(page, 'the page leaves full screen', () => document.fullscreenElement === null, 5);
+    check('out of full screen it shows again', await cursor(page) !== 'none', await cursor(page));
+
+    // A page in a frame that may not go full screen: Yes plays in the frame.
+    const framed = await browser.newPage();
+    // The browser's report of the refusal is all it may say.
+    framed.on('console', (message) => {
+      if ((message.type() === 'error' || message.type() === 'warn') &&
+          !message.text().includes('fullscreen is not allowed')) problems.push(`${message.type()}: ${message.text()}`);
+    });
+    await framed.setContent(`<iframe src="${origin}" width="1000" height="600"></iframe>`);
+    const frame = await (await framed.$('iframe')).contentFrame();
+    await frame.waitForFunction(() => !document.getElementById('question').hidden, {timeout: 20000});
+    await frame.click('#question-yes');
+    await frame.waitForFunction(() => Page.firstFrameAt !== null, {timeout: 20000});
+    await sleep(500);
+    const asked = await frame.$eval('#canvas', (c) => c.classList.contains('no-cursor'));
+    check('full screen refused, the pointer still shows', asked && await frame.evaluate(() => document.fullscreenElement) === null &&
+      await cursor(frame) !== 'none', `${await cursor(frame)}, the game ${asked ? 'asked' : 'did not ask'} to hide it`);
     return problems;
   },
 
@@ -421,7 +455,9 @@ const scenarios = {
       shown > shortest - dropped - allowed && shown < longest - dropped + allowed,
       `${shown} s shown in ${shortest.toFixed(3)}–${longest.toFixed(3)} s, ${dropped.toFixed(3)} s dropped, ` +
       `${allowed.toFixed(3)} s allowed; frame gaps over four updates: ${JSON.stringify(stalls)}`);
-    return problems;
+    // The software compositor this scenario runs with reads the canvas back
+    // every frame, and the GL driver says so; the game reads nothing back.
+    return problems.filter((p) => !/GL Driver Message .*GPU stall due to ReadPixels/.test(p));
   },
 
   // The same picture where the browser has no WebGL 2.
