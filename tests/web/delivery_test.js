@@ -308,7 +308,9 @@ const scenarios = {
     let problems = [];
     try {
       for (const [what, file, answer] of [['index.data missing', 'index.data', null],
-        ['index.data cut half way', 'index.data', 'cut'], ['index.wasm missing', 'index.wasm', null],
+        ['index.data cut half way', 'index.data', 'cut'],
+        ['index.data cut short (an upload cut)', 'index.data', fs.readFileSync(path.join(folder, 'index.data')).subarray(0, 1e6)],
+        ['index.wasm missing', 'index.wasm', null],
         ['index.js missing', 'index.js', null]]) {
         site.answers.set('/' + file, answer);
         const {context, page, problems: seen} = await visitor(browser);
