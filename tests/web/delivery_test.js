@@ -276,7 +276,7 @@ const scenarios = {
         if (worker) {
           await page.evaluate(() => navigator.serviceWorker.ready);
           const served = [...site.served].map(([name, times]) => `${name} ${times}`);
-          check('with the worker each file came down once, the game\'s before the question',
+          check('with the worker each file came down once',
             ['/', '/index.js', '/index.wasm', '/index.data'].every((name) => site.served.has(name)) &&
             [...site.served.values()].every((times) => times === 1), served.join(', '));
         }
