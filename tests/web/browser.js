@@ -1,7 +1,9 @@
 // The system's headless Chromium on a page served from 127.0.0.1, as the
-// browser tests and the load benchmark both use it.
+// browser tests and the load benchmark both use it; and another build of
+// the page, for the tests of a new deploy.
 'use strict';
 
+const crypto = require('crypto');
 const fs = require('fs');
 const http = require('http');
 const path = require('path');
@@ -48,4 +50,27 @@ function launch(extraArgs = []) {
   });
 }
 
-module.exports = {serve, launch};
+// Another build of the game in `folder`, as make web would write it: its
+// index.html marked with `mark`, its index.wasm too when `wasm` (a custom
+// section, which the program does not read), and the worker's list of
+// hashes and its cache name made to match. Returns the cache name's first
+// part.
+function rebuild(folder, mark, {wasm = false} = {}) {
+  const file = (name) => path.join(folder, name);
+  const index = fs.readFileSync(file('index.html'), 'utf8');
+  fs.writeFileSync(file('index.html'), index.replace('<title>', `<!-- ${mark} --><title>`));
+  if (wasm) {
+    const name = Buffer.from(mark);
+    fs.appendFileSync(file('index.wasm'), Buffer.concat([Buffer.from([0, name.length + 1, name.length]), name]));
+  }
+  const sha256 = (bytes) => crypto.createHash('sha256').update(bytes).digest('hex');
+  const build = `keldorain-${sha256(mark).slice(0, 16)}`;
+  const worker = fs.readFileSync(file('sw.js'), 'utf8')
+    .replace(/keldorain-[0-9a-f]+/, build)
+    .replace(/'([^']+)': '[0-9a-f]{64}'/g, (line, name) =>
+      `'${name}': '${sha256(fs.readFileSync(file(name === './' ? 'index.html' : name)))}'`);
+  fs.writeFileSync(file('sw.js'), worker);
+  return build;
+}
+
+module.exports = {serve, launch, rebuild};

@@ -13,7 +13,7 @@ const {execFileSync} = require('child_process');
 const fs = require('fs');
 const os = require('os');
 const path = require('path');
-const {serve} = require('./browser');
+const {serve, rebuild} = require('./browser');
 
 module.exports = (helpers) => {
   const {
@@ -355,10 +355,7 @@ module.exports = (helpers) => {
         const [oldCache] = await caches(first.page);
 
         // The second build: another page and another worker.
-        const index = path.join(folder, 'index.html');
-        fs.writeFileSync(index, fs.readFileSync(index, 'utf8').replace('<title>', '<!-- second build --><title>'));
-        const worker = path.join(folder, 'sw.js');
-        fs.writeFileSync(worker, fs.readFileSync(worker, 'utf8').replace(/keldorain-[0-9a-f]+/, 'keldorain-second'));
+        const second = `${rebuild(folder, 'second build')} ${origin}`;
 
         const during = await openGame(browser, origin);
         problems = problems.concat(during.problems);
@@ -366,7 +363,7 @@ module.exports = (helpers) => {
           (await navigator.serviceWorker.getRegistration()).waiting !== null, 20);
         check('a page opened beside the first build\'s still gets the first build', await during.page.evaluate(built) === 1);
         check('both builds are kept meanwhile, whole', JSON.stringify((await caches(during.page)).sort()) ===
-          JSON.stringify([oldCache, 'keldorain-second'].sort()), JSON.stringify(await caches(during.page)));
+          JSON.stringify([oldCache, second].sort()), JSON.stringify(await caches(during.page)));
         await first.page.close();
         await during.page.close();
 
@@ -374,7 +371,9 @@ module.exports = (helpers) => {
         problems = problems.concat(after.problems);
         check('once no page of the first build is open, the next gets the second', await after.page.evaluate(built) === 2);
         await waitFor(after.page, 'the first build\'s files are dropped', async () =>
-          JSON.stringify((await caches.keys()).filter((n) => n.startsWith('keldorain-'))) === '["keldorain-second"]', 20);
+          (await caches.keys()).filter((n) => n.startsWith('keldorain-')).length === 1, 20);
+        check('the second build\'s are kept', JSON.stringify(await caches(after.page)) === JSON.stringify([second]),
+          JSON.stringify(await caches(after.page)));
         if (await answerQuestion(after.page, 'Escape')) await checkTitle(after.page);
       } finally {
         server.close();

@@ -29,3 +29,12 @@ set_tests_properties(web_play web_full-screen web_wall-time web_webgl1
                      LABELS web TIMEOUT 120)
 # Two walks through the tutorial in real time.
 set_tests_properties(web_records PROPERTIES TIMEOUT 360)
+# How the files reach a player, from a server the test holds
+# (delivery_test.js): a deploy caught half way, one slow link, a failed
+# download, two copies in two folders of one origin.
+foreach(scenario deploy slow-link failed-download scopes)
+  add_test(NAME web_${scenario}
+           COMMAND node ${CMAKE_CURRENT_LIST_DIR}/delivery_test.js ${scenario}
+                   ${KELDORAIN_WEB_DIR})
+  set_tests_properties(web_${scenario} PROPERTIES LABELS web TIMEOUT 180)
+endforeach()

@@ -1,17 +1,19 @@
-# Run after the page is linked: writes the service worker, whose cache is
-# named by a hash of every file it keeps, and the zip for game hosting
-# sites (index.html at its root).
+# Run after the page is linked: writes the service worker, which holds the
+# SHA-256 of every file it keeps (and names its cache by a hash of them
+# all), and the zip for game hosting sites (index.html at its root).
 #   cmake -DWEB_DIR=... -DTEMPLATE=... -DZIP_NAME=... -P finish_page.cmake
 file(GLOB icons RELATIVE "${WEB_DIR}" "${WEB_DIR}/icons/*.png")
 list(SORT icons)
 set(FILES index.html index.js index.wasm index.data manifest.webmanifest
     ${icons})
 set(hashes "")
-set(listed "'./'")
+# The folder's own address is index.html.
+file(SHA256 "${WEB_DIR}/index.html" hash)
+set(listed "\n  './': '${hash}',")
 foreach(file ${FILES})
   file(SHA256 "${WEB_DIR}/${file}" hash)
   string(APPEND hashes "${hash} ${file}\n")
-  string(APPEND listed ", '${file}'")
+  string(APPEND listed "\n  '${file}': '${hash}',")
 endforeach()
 string(SHA256 version "${hashes}")
 string(SUBSTRING "${version}" 0 16 BUILD_VERSION)
