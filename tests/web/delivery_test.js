@@ -383,10 +383,18 @@ const scenarios = {
       await open('/a/');
       await waitFor(page, 'the second build in /a/ is fetched', async () =>
         (await navigator.serviceWorker.getRegistration()).waiting !== null, 20);
-      await page.goto('about:blank');
-      await open('/a/');
-      await waitFor(page, '/a/\'s first build is dropped', async () =>
-        (await caches.keys()).filter((n) => n.endsWith('/a/')).length === 1, 20);
+      // It takes over once no page of the first build is open; a visit
+      // that comes back before the browser has seen that (a busy machine)
+      // is still the first build's, so come back until it takes over.
+      const oneOfA = async () => (await caches.keys()).filter((n) => n.endsWith('/a/')).length === 1;
+      let dropped = false;
+      for (const until = Date.now() + 40000; !dropped && Date.now() < until;) {
+        await page.goto('about:blank');
+        await sleep(250);
+        await open('/a/');
+        dropped = await page.waitForFunction(oneOfA, {timeout: 5000, polling: 50}).then(() => true, () => false);
+      }
+      check('/a/\'s first build is dropped', dropped);
       const after = await kept();
       const expected = [second, before.names.find((n) => n.endsWith('/b/')), 'keldorain-00000000000000bb'].sort();
       check('/a/\'s new build replaced its own copies alone; /b/\'s are kept, whole',
