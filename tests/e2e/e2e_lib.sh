@@ -387,7 +387,7 @@ print(json.load(open(sys.argv[1]))["slower_run"]["stand_per_first_run"] *
 # machine, which drops the updates of stalled frames and walks less far in
 # a second, still reaches the wall or the goal.
 walk_to_wall() {
-    local look every most x y w h
+    local look=0 every most x y w h
     every=$(harness walk_to_wall look_seconds)
     most=$(harness walk_to_wall most_looks)
     read -r x y w h < <(harness walk_to_wall field)
