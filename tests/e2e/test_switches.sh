@@ -33,11 +33,10 @@ check "and writes no start-up time" \
 quit_with_escape
 
 start_game "$test_game" "$content"
-check "the test game's window comes without the question" \
-    wait_for 15 has_window KELDORAIN
-check "no question was asked" sh -c "! xwininfo -root -tree | grep -qF '\"確認\": '"
 check "the test game writes its start-up time" \
-    wait_for 10 grep -q "first frame presented" "$E2E_WORK/game.err"
+    wait_for 15 grep -q "first frame presented" "$E2E_WORK/game.err"
+check "without asking the question" sh -c "! xwininfo -root -tree | grep -qF '\"確認\": '"
+check "its window is there" has_window KELDORAIN
 wait_for 10 paced
 check "and keeps vsync at any rate" \
     grep -q "pacing: vsync" "$E2E_WORK/game.err"
