@@ -113,7 +113,7 @@ echo "== start-up, $STARTS starts each"
 e2e_start_xvfb 1920x1080x24
 for i in $(seq "$STARTS"); do
     env KELDORAIN_BENCH=1 SDL_AUDIODRIVER=dummy \
-        "$BUILD/bench/keldorain_bench_startup" "$BUILD/keldorain" \
+        "$BUILD/bench/keldorain_bench_startup" "$BUILD/keldorain_test_game" \
         >>"$OUT/startup_game.txt" 2>>"$OUT/startup.err" ||
         e2e_fail "game start $i"
     "$BUILD/bench/keldorain_bench_startup" \
@@ -123,7 +123,8 @@ for i in $(seq "$STARTS"); do
 done
 
 echo "== CPU with the window seen, then unmapped"
-bash "$ROOT/bench/unseen_window.sh" "$BUILD/keldorain" 10 "$OUT/unseen.out" ||
+bash "$ROOT/bench/unseen_window.sh" "$BUILD/keldorain_test_game" 10 \
+    "$OUT/unseen.out" ||
     e2e_fail "unseen window run"
 
 echo "== browser game: page load to the first title frame, $STARTS starts each"

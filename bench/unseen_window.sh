@@ -2,7 +2,7 @@
 # The game's CPU time while its window is seen and while it is unmapped (as
 # a minimised window is), and its update rate meanwhile; run by
 # run_bench.sh from the repository root, in an Xvfb of its own.
-#   unseen_window.sh <game program> <seconds per phase> <result file>
+#   unseen_window.sh <test game program> <seconds per phase> <result file>
 source "$(dirname "$0")/../tests/e2e/e2e_lib.sh"
 game=$1
 seconds=$2

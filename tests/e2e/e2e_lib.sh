@@ -354,20 +354,51 @@ field_moved_walking() {
     differing_pixels "$E2E_WORK/field-before.png" "$E2E_WORK/field-after.png" 3%
 }
 
+# ---- what the three harnesses share: ../harness.json ----
+E2E_HARNESS="$E2E_LIB_DIR/../harness.json"
+
+# harness <key>...: the value under those keys; a list gives one line an
+# item, and an item or an object that holds several gives them on one line.
+harness() {
+    python3 -c '
+import json, sys
+value = json.load(open(sys.argv[1]))
+for key in sys.argv[2:]:
+    value = value[key]
+line = lambda v: " ".join(map(str, v.values() if isinstance(v, dict) else v))
+if isinstance(value, list):
+    print("\n".join(line(v) if isinstance(v, (list, dict)) else str(v)
+                    for v in value))
+else:
+    print(line(value) if isinstance(value, dict) else value)
+' "$E2E_HARNESS" "$@"
+}
+
+# slower_standing <seconds>: how long a run that must be slower stands
+# still first, after a first run that took that long.
+slower_standing() {
+    python3 -c 'import json, sys
+print(json.load(open(sys.argv[1]))["slower_run"]["stand_per_first_run"] *
+      float(sys.argv[2]))' "$E2E_HARNESS" "$1"
+}
+
 # walk_to_wall <key> <seconds>: holds an arrow that long, then on while the
-# field still slides (at most 40 looks more), so that a busy machine, which
-# drops the updates of stalled frames and walks less far in a second, still
-# reaches the wall or the goal.
+# field still slides (the looks harness.json allows), so that a busy
+# machine, which drops the updates of stalled frames and walks less far in
+# a second, still reaches the wall or the goal.
 walk_to_wall() {
-    local look
+    local look=0 every most x y w h
+    every=$(harness walk_to_wall look_seconds)
+    most=$(harness walk_to_wall most_looks)
+    read -r x y w h < <(harness walk_to_wall field)
     xdotool keydown "$1"
     sleep "$2"
     shot walk-a
-    for look in $(seq 40); do
-        sleep 0.25
+    for look in $(seq "$most"); do
+        sleep "$every"
         shot walk-b
-        game_crop walk-a 1280 440 0 80 walk-field-a
-        game_crop walk-b 1280 440 0 80 walk-field-b
+        game_crop walk-a "$w" "$h" "$x" "$y" walk-field-a
+        game_crop walk-b "$w" "$h" "$x" "$y" walk-field-b
         [ "$(differing_pixels "$E2E_WORK/walk-field-a.png" \
             "$E2E_WORK/walk-field-b.png" 3%)" -lt 5000 ] && break
         mv "$E2E_WORK/walk-b.png" "$E2E_WORK/walk-a.png"

@@ -5,7 +5,7 @@
 # frame to frame with only its changed parts drawn again: the title shows
 # as drawing every frame straight shows it (KELDORAIN_SPRITES=direct), and
 # its banner goes on fading.
-# Usage: fullscreen.sh <game program> <folder holding "GameResource v1.2">
+# Usage: fullscreen.sh <test game program> <folder holding "GameResource v1.2">
 source "$(dirname "$0")/e2e_lib.sh"
 game=$(realpath "$1")
 content="$2/GameResource v1.2"

@@ -10,20 +10,12 @@ game=$(realpath "$1")
 content="$2/GameResource v1.2"
 records="$XDG_DATA_HOME/keldorain/records"
 
-# The tutorial's corridors to the goal, each walk held well past the wall
-# at its end: a wall stops the player.
+# The tutorial's corridors to the goal (harness.json).
 walk_the_tutorial() {
     local key seconds
     while read -r key seconds; do
         walk_to_wall "$key" "$seconds"
-    done <<'ROUTE'
-Right 4.3
-Down 3.4
-Left 3.6
-Down 2.5
-Right 5.2
-Up 2.0
-ROUTE
+    done < <(harness tutorial_route walks)
 }
 
 # The result screen's title band, its fade-in over.
@@ -62,12 +54,9 @@ wait_for 10 shows_something 640 300 200 100 || e2e_fail "the title showed up"
 
 started=$SECONDS
 clear_the_tutorial first 0
-# A slower run stands still first as long as the first run took in all.
-# The timer counts at most 60 updates a second, so the first run's time is
-# at most that, and the slower one's walk keeps it slower even at half pace.
-# (A fixed 8 s was once too little: a busy machine's slow looks had made
-# the first run longer still.)
-SLOWER=$((SECONDS - started))
+# A slower run stands still first for a time the first run's sets
+# (harness.json).
+SLOWER=$(slower_standing $((SECONDS - started)))
 check "the first clear is saved at once" test -s "$records"
 cp "$records" "$E2E_WORK/after-first"
 check "the file holds the tutorial's run" grep -qE '^stage 0 [0-9]+ [0-9]+$' "$records"

@@ -2,7 +2,7 @@
 # Every start of the game has its sound: started many times over (several at
 # once, each to the title's first frame, the question answered by the
 # benchmark mode), every start makes every sound and is heard.
-# Usage: sound_every_start.sh <game program> <folder holding "GameResource v1.2">
+# Usage: sound_every_start.sh <test game program> <folder holding "GameResource v1.2">
 #   SOUND_STARTS (200) starts, SOUND_STARTS_AT_ONCE (6) at a time.
 source "$(dirname "$0")/e2e_lib.sh"
 game=$(realpath "$1")

@@ -40,14 +40,22 @@ if(TARGET keldorain)
                    ${CMAKE_BINARY_DIR} ${CMAKE_SOURCE_DIR}
                    ${KELDORAIN_DATA_DIR})
   set_tests_properties(e2e_content_places PROPERTIES SKIP_RETURN_CODE 77)
-  # Scripts that take the game and the folder holding its content.
-  foreach(script fullscreen audio_lost audio_late no_display unseen_window
+  # Scripts that take the game and the folder holding its content; those
+  # that set a test's switches take the test game instead.
+  foreach(script audio_lost audio_late no_display unseen_window
                  standard_streams small_screen fifo_map key_taps
                  startup_question wayland records)
     add_test(NAME e2e_${script}
              COMMAND bash ${E2E}/${script}.sh $<TARGET_FILE:keldorain>
                      ${CMAKE_SOURCE_DIR})
   endforeach()
+  add_test(NAME e2e_fullscreen
+           COMMAND bash ${E2E}/fullscreen.sh $<TARGET_FILE:keldorain_test_game>
+                   ${CMAKE_SOURCE_DIR})
+  # The game players run reads none of those switches; the test game does.
+  add_test(NAME e2e_test_switches
+           COMMAND bash ${E2E}/test_switches.sh $<TARGET_FILE:keldorain>
+                   $<TARGET_FILE:keldorain_test_game> ${CMAKE_SOURCE_DIR})
 
   # SDL's own pick of driver, as a player's game makes it: no server at
   # start leaves it on another driver (ALSA), and a try must look again.
@@ -74,7 +82,7 @@ if(TARGET keldorain)
                        e2e_audio_late_any_driver e2e_unseen_window e2e_content_places
                        e2e_standard_streams e2e_small_screen e2e_fifo_map
                        e2e_key_taps e2e_startup_question e2e_wayland
-                       e2e_records
+                       e2e_records e2e_test_switches
                        PROPERTIES LABELS e2e RESOURCE_LOCK x_display
                        TIMEOUT 120)
 
@@ -89,7 +97,8 @@ if(TARGET keldorain)
   set(KELDORAIN_SOUND_STARTS 200 CACHE STRING
       "How many times the sound test starts the game")
   add_test(NAME e2e_sound_every_start
-           COMMAND bash ${E2E}/sound_every_start.sh $<TARGET_FILE:keldorain>
+           COMMAND bash ${E2E}/sound_every_start.sh
+                   $<TARGET_FILE:keldorain_test_game>
                    ${CMAKE_SOURCE_DIR})
   set_tests_properties(e2e_sound_every_start PROPERTIES LABELS "e2e;stress"
                        RESOURCE_LOCK x_display TIMEOUT 600

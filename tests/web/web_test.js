@@ -19,6 +19,9 @@ const path = require('path');
 const {serve, launch} = require('./browser');
 
 const [scenario, pageDir, contentDir] = process.argv.slice(2);
+// What the three harnesses share: the tutorial's route, the walk held while
+// the field slides, how long a slower run stands.
+const HARNESS = JSON.parse(fs.readFileSync(path.join(__dirname, '..', 'harness.json'), 'utf8'));
 const WIDTH = 1280;
 const HEIGHT = 720;
 
@@ -665,26 +668,27 @@ const scenarios = {
     const MARK = {x: 480, y: 242, w: 320, h: 48};  // NEW RECORD
     const LINE = {x: 300, y: 564, w: 712, h: 32};  // the best time and steps
     // Into the tutorial, standing for `standing` ms, walked to its goal
-    // (each walk held well past the wall at its end), on the result screen.
+    // (harness.json's route), on the result screen.
+    const walk = HARNESS.walk_to_wall;
+    const watched = () => capture(page, walk.field.x, walk.field.y, walk.field.w, walk.field.h);
     const clear = async (name, standing) => {
       trace.length = 0;
       if (!await answerQuestion(page, 'Escape')) return null;
       await enterTutorial(page, trace, digitReader());
       await sleep(standing);
-      for (const [key, seconds] of [['ArrowRight', 4.3], ['ArrowDown', 3.4], ['ArrowLeft', 3.6],
-        ['ArrowDown', 2.5], ['ArrowRight', 5.2], ['ArrowUp', 2.0]]) {
-        await page.keyboard.down(key);
+      for (const [key, seconds] of HARNESS.tutorial_route.walks) {
+        await page.keyboard.down('Arrow' + key);
         await sleep(seconds * 1000);
         // On while the field still slides: a busy machine drops the updates
         // of stalled frames and walks less far in a second.
-        let before = await field(page);
-        for (let look = 0; look < 40; look += 1) {
-          await sleep(250);
-          const after = await field(page);
+        let before = await watched();
+        for (let look = 0; look < walk.most_looks; look += 1) {
+          await sleep(walk.look_seconds * 1000);
+          const after = await watched();
           if (differingPixels(before, after, 8) < 5000) break;
           before = after;
         }
-        await page.keyboard.up(key);
+        await page.keyboard.up('Arrow' + key);
       }
       const start = Date.now();
       let shown = null;
@@ -709,11 +713,8 @@ const scenarios = {
     check('the first clear shows NEW RECORD', marked > 1000, marked);
 
     await page.reload();
-    // Standing as long as the first run took in all (as in
-    // tests/e2e/records.sh): the timer counts at most 60 updates a second,
-    // so the slower run's walk keeps it slower even at half pace, however
-    // long a busy machine made the first.
-    const second = await clear('after a reload, slower', took);
+    // Standing first for a time the first run's sets (harness.json).
+    const second = await clear('after a reload, slower', HARNESS.slower_run.stand_per_first_run * took);
     check('the slower run leaves the records as they were', await stored() === saved, await stored());
     if (second === null) return problems;
     const unmarked = differingPixels(region(second, MARK), region(result, MARK));

@@ -3,8 +3,9 @@
 the program imports only DLLs that every Windows 10/11 has, carries the
 generator's icon, a version resource with the project's version, a manifest
 that makes it per-monitor DPI aware (else Windows scales its picture,
-blurred, on every scaled display) and no symbols or debugging information,
-and the zip holds the program and the content folder, nothing else.
+blurred, on every scaled display), no symbols or debugging information and
+none of the test programs' switches, and the zip holds the program and the
+content folder, nothing else.
 
 usage: windows_build_check.py BUILD_DIR VERSION   (run from the repository
 root)
@@ -105,6 +106,20 @@ def check_manifest(exe):
           "the manifest makes the program per-monitor DPI aware")
 
 
+def check_no_test_switches(exe, bench_exe):
+    """The switches only test programs read (tests/switches/): not one of
+    their names is in the program; the benchmark program beside it shows
+    how a program that reads them holds them."""
+    names = re.compile(rb"KELDORAIN_(?:BENCH|PACING|SPRITES)")
+    with open(exe, "rb") as f:
+        found = set(names.findall(f.read()))
+    with open(bench_exe, "rb") as f:
+        known = set(names.findall(f.read()))
+    check(known and not found,
+          "the program reads none of the test programs' switches (holds: %s)"
+          % (b" ".join(sorted(found)).decode() or "none"))
+
+
 def check_zip(build, version):
     path = os.path.join(build, "KELDORAIN-%s-windows.zip" % version)
     if not check(os.path.exists(path), "%s is made" % os.path.basename(path)):
@@ -143,6 +158,8 @@ def main():
     check_resources(exe, version)
     check_stripped(exe)
     check_manifest(exe)
+    check_no_test_switches(
+        exe, os.path.join(build, "keldorain_bench_windows_scene.exe"))
     check_zip(build, version)
     return 1 if wine_e2e.failures else 0
 

@@ -13,6 +13,7 @@ usage: wine_e2e.py EXE WORK_DIR   (run from the repository root)
 """
 import array
 import contextlib
+import json
 import os
 import re
 import shutil
@@ -32,6 +33,11 @@ PLAYER_SPEED = 5.0          # pixels per update
 FRAME_BYTES = 4             # the sound server's frames: 16-bit stereo
 UPDATES_PER_SECOND = 60.0
 TUTORIAL_MAP = CONTENT + "/Map/チュートリアルステージ.txt"
+# What the three harnesses share: the tutorial's route, the walk held while
+# the field slides, how long a slower run stands (tests/harness.json).
+with open(os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir,
+                       "harness.json")) as harness_file:
+    HARNESS = json.load(harness_file)
 # Screen top-left corners of the tutorial's four key hints, with their files.
 HINTS = [("RightKey.png", 704, 620), ("LeftKey.png", 576, 620),
          ("UpKey.png", 640, 556), ("DownKey.png", 640, 620)]

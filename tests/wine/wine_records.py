@@ -19,15 +19,14 @@ import time
 
 from PIL import Image
 
-from wine_e2e import (CLIENT_H, CLIENT_W, CONTENT, check, end_session,
-                      find_client, hold, main, mean_difference,
+from wine_e2e import (CLIENT_H, CLIENT_W, CONTENT, HARNESS, check,
+                      end_session, find_client, hold, main, mean_difference,
                       prepare_prefix, question_asked, screenshot,
                       start_xvfb, wait_for, wait_for_tutorial, wine_env)
 
-# The tutorial's corridors to the goal, each walk held well past the wall
-# at its end: a wall stops the player, and a busy machine may run short.
-ROUTE = [("Right", 4.3), ("Down", 3.4), ("Left", 3.6), ("Down", 2.5),
-         ("Right", 5.2), ("Up", 2.0)]
+# The tutorial's corridors to the goal, and the walk to each wall.
+ROUTE = HARNESS["tutorial_route"]["walks"]
+WALK = HARNESS["walk_to_wall"]
 RESULT = Image.open(os.path.join(CONTENT, "texture", "result.png")).convert("RGB")
 SELECT = Image.open(os.path.join(CONTENT, "texture", "stageSelect.png")).convert("RGB")
 TITLE = Image.open(os.path.join(CONTENT, "texture", "Title.png")).convert("RGB")
@@ -92,14 +91,15 @@ class Game:
 
     def walk_to_wall(self, key, seconds):
         """Holds an arrow that long, then on while the field still slides
-        (at most 40 looks more): a busy machine drops the updates of stalled
-        frames and walks less far in a second."""
+        (the looks harness.json allows): a busy machine drops the updates of
+        stalled frames and walks less far in a second."""
         subprocess.run(["xdotool", "keydown", key], env=self.env, check=True)
         time.sleep(seconds)
-        field = (0, 80, CLIENT_W, 520)
+        box = WALK["field"]
+        field = (box["x"], box["y"], box["x"] + box["w"], box["y"] + box["h"])
         before = self.shot("walk").crop(field)
-        for _ in range(40):
-            time.sleep(0.25)
+        for _ in range(WALK["most_looks"]):
+            time.sleep(WALK["look_seconds"])
             after = self.shot("walk").crop(field)
             if mean_difference(before, after) < 1.0:
                 break
@@ -148,11 +148,10 @@ def run(exe, work):
             return
         started = time.monotonic()
         first = game.clear_the_tutorial("first", 0)
-        # A slower run stands still first as long as the first run took in
-        # all (as in tests/e2e/records.sh): the timer counts at most 60
-        # updates a second, so the slower one's walk keeps it slower even at
-        # half pace, however long a busy machine made the first.
-        slower = time.monotonic() - started
+        # A slower run stands still first for a time the first run's sets
+        # (harness.json).
+        slower = (HARNESS["slower_run"]["stand_per_first_run"] *
+                  (time.monotonic() - started))
         if not check(os.path.isfile(records), "the first clear is saved at once"):
             return
         with open(records, "rb") as f:

@@ -40,7 +40,8 @@ def main():
                 subprocess.run(["wine", program, scene, "0", str(frame),
                                 path], timeout=120, stdout=subprocess.DEVNULL,
                                stderr=subprocess.DEVNULL,
-                               env=dict(env, KELDORAIN_SPRITES=way))
+                               env=dict(env, KELDORAIN_SPRITES=(
+                                   way if way == "plain" else "")))
                 if os.path.exists(path):
                     with open(path, "rb") as f:
                         pictures[way] = f.read()

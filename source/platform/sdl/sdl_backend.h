@@ -10,15 +10,11 @@
 
 #include "platform/pmatrix.h"
 #include "platform/portable/frame_pacer.h"
+#include "platform/portable/test_switches.h"
 #include "platform/portable/texels.h"
 #include "platform/pvideo.h"
 
 namespace plat {
-
-// KELDORAIN_BENCH=1, for the benchmarks only: the start-up question is
-// answered No without a box, and the CLOCK_MONOTONIC time of the first
-// present is written on standard error.
-bool BenchMode();
 
 // Called by the program's main before the game starts: opens SDL's video
 // on a display that shows something. Null when it did, else why not, in a
@@ -86,7 +82,7 @@ struct Device {
     // axis-aligned copies far faster; sprites take another road there.
     bool software = false;
     FramePacer pacer;
-    // KELDORAIN_PACING=vsync keeps vsync pacing at any rate (benchmarks).
+    // A benchmark's switch keeps vsync pacing at any rate (PACING_VSYNC).
     bool vsyncForced = false;
     // This frame's present waited for the display: no sleep after it.
     bool presentWaited = false;
@@ -103,8 +99,9 @@ struct Device {
     std::vector<QueuedDraw> draws;
     std::vector<QueuedDraw> lastDraws;
     // The picture is kept between frames where it is scaled and the
-    // renderer can copy it whole (OpenGL), unless KELDORAIN_SPRITES asks
-    // for every frame drawn straight onto the back buffer.
+    // renderer can copy it whole (OpenGL), unless a test's switch asks for
+    // every frame drawn straight onto the back buffer (SPRITES_DIRECT or
+    // SPRITES_PLAIN).
     bool mayKeepPicture = false;
     KeptPicture kept;  // after `renderer`, so destroyed before it
 };
@@ -183,8 +180,8 @@ struct Sprite {
     // The renderer puts the picture on the window unscaled, so texels at
     // whole pixels land on pixels one for one (set by SpriteBegin).
     bool unscaled = false;
-    // KELDORAIN_SPRITES=plain, for the tests: every draw filtered, blended
-    // and whole, to show that the cheaper ways give the same pixels.
+    // SPRITES_PLAIN, for the tests: every draw filtered, blended and whole,
+    // to show that the cheaper ways give the same pixels.
     bool plain = false;
 };
 

@@ -14,13 +14,6 @@ namespace {
 
 Graphics gGraphics;
 
-// KELDORAIN_PACING=vsync or deadline takes the choice out of the pacer's
-// hands, so a benchmark can measure each; unset, the reported rate decides.
-const char* ForcedPacing() {
-    const char* value = std::getenv("KELDORAIN_PACING");
-    return value != nullptr ? value : "";
-}
-
 Uint32 RendererFlags(DeviceKind kind) {
     switch (kind) {
         case DEVICE_HARDWARE:
@@ -46,13 +39,15 @@ double ReportedRefreshRate(SDL_Window* window) {
 }
 
 // Vsync stays on only on a display that says it refreshes at 60 Hz; the
-// pacer turns it off while the presents do not come at that rate.
+// pacer turns it off while the presents do not come at that rate. A
+// benchmark may take the choice out of its hands to measure each way.
 void ChoosePacing(Device& device, bool vsync) {
     SDL_Renderer* renderer = device.renderer->Get();
     const double rate = vsync ? ReportedRefreshRate(device.window) : 0.0;
-    device.vsyncForced = vsync && std::strcmp(ForcedPacing(), "vsync") == 0;
-    const bool sixty = std::strcmp(ForcedPacing(), "deadline") != 0 &&
-                       FrameSteps::IsSixtyHertz(rate);
+    const PacingWay forced = CurrentTestSwitches().pacing;
+    device.vsyncForced = vsync && forced == PACING_VSYNC;
+    const bool sixty =
+        forced != PACING_DEADLINE && FrameSteps::IsSixtyHertz(rate);
     if (vsync && (sixty || device.vsyncForced)) {
         device.pacer.StartVsync();
     } else {
@@ -88,17 +83,12 @@ void CoverTheDesktop(SDL_Window* window) {
 void ReportFirstPresent(Device& device) {
     if (device.presented) return;
     device.presented = true;
-    if (!BenchMode()) return;
+    if (!CurrentTestSwitches().bench) return;
     std::fprintf(stderr, "first frame presented at %lld\n",
                  static_cast<long long>(MonotonicNanos()));
 }
 
 }  // namespace
-
-bool BenchMode() {
-    const char* value = std::getenv("KELDORAIN_BENCH");
-    return value != nullptr && std::strcmp(value, "1") == 0;
-}
 
 Graphics* CreateGraphics() {
     if (SDL_WasInit(SDL_INIT_VIDEO) == 0 && SDL_Init(SDL_INIT_VIDEO) != 0) {
@@ -129,9 +119,8 @@ Device* CreateDevice(Graphics* graphics, Window* window, DeviceKind kind,
     // Any window or screen size shows the whole picture, letterboxed.
     SDL_RenderSetLogicalSize(renderer, params.width, params.height);
     ChoosePacing(*device, (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0);
-    const char* sprites = std::getenv("KELDORAIN_SPRITES");
     device->mayKeepPicture = std::strcmp(info.name, "opengl") == 0 &&
-                             (sprites == nullptr || sprites[0] == '\0');
+                             CurrentTestSwitches().sprites == SPRITES_CHOSEN;
     // Room for a busy frame's draws from the start, so that no frame of play
     // allocates for them.
     constexpr size_t DRAWS_A_FRAME = 1024;

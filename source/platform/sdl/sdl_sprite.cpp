@@ -174,8 +174,7 @@ Sprite* CreateSprite(Device* device) {
     if (device == nullptr) return nullptr;
     auto* sprite = new Sprite;
     sprite->device = device;
-    const char* sprites = std::getenv("KELDORAIN_SPRITES");
-    sprite->plain = sprites != nullptr && std::strcmp(sprites, "plain") == 0;
+    sprite->plain = CurrentTestSwitches().sprites == SPRITES_PLAIN;
     return sprite;
 }
 

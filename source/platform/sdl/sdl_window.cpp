@@ -209,7 +209,7 @@ void ShowGameWindow(Window* window) {
 }
 
 bool AskYesNo(const char* caption, const char* text) {
-    if (BenchMode()) return false;
+    if (CurrentTestSwitches().bench) return false;
     const SDL_MessageBoxButtonData buttons[] = {
         {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, BUTTON_YES, "Yes"},
         {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, BUTTON_NO, "No"},

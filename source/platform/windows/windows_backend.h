@@ -42,7 +42,7 @@ bool FullScreenDevice();
 // The Direct3D device behind the handle.
 IDirect3DDevice9* Direct3DDevice(plat::Device* device);
 
-// KELDORAIN_SPRITES=plain: every sprite is drawn whole, filtered and
+// A test's SPRITES_PLAIN: every sprite is drawn whole, filtered and
 // blended, and every frame cleared, as before the cheaper ways, so that
 // the pixels of both can be compared.
 bool PlainSprites();

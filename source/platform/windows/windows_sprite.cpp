@@ -7,6 +7,7 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/portable/test_switches.h"
 #include "platform/portable/texels.h"
 #include "platform/pvideo.h"
 #include "windows_backend.h"
@@ -141,11 +142,7 @@ void SendRun(plat::Sprite& sprite) {
 namespace winplat {
 
 bool PlainSprites() {
-    static const bool plain = [] {
-        const char* sprites = std::getenv("KELDORAIN_SPRITES");
-        return sprites != nullptr && std::strcmp(sprites, "plain") == 0;
-    }();
-    return plain;
+    return plat::CurrentTestSwitches().sprites == plat::SPRITES_PLAIN;
 }
 
 }  // namespace winplat
