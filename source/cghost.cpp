@@ -13,12 +13,10 @@ void CGhost::Load(const CRecords& records) {
     mBytes.reserve(GHOST_MOST_BYTES);
     mRecording.Reserve();
     for (int32_t stage = 0; stage < RECORD_STAGES; ++stage) {
+        // Whether it is the record's path is seen at each start.
         mKept[stage].clear();
-        // A path that is missing, cut or another record's is no ghost; the
-        // next record writes it anew.
         if (records.Has(stage) &&
-            plat::ReadGhostPath(stage, &mBytes, GHOST_MOST_BYTES) &&
-            IsGhostPathOf(mBytes, stage, records.Best(stage)))
+            plat::ReadGhostPath(stage, &mBytes, GHOST_MOST_BYTES))
             mKept[stage] = mBytes;
     }
 }
@@ -34,7 +32,9 @@ void CGhost::Start(int32_t stage, const CRecords& records) {
     mbActive = false;
     mUpdatesLeft = 0;
     mWalked.clear();
-    // Another copy of the game may have set a better record since.
+    // A path that is missing, cut or another record's is no ghost (another
+    // copy of the game may have set a better record since); the next
+    // record writes it anew.
     if (stage < 0 || stage >= RECORD_STAGES || !records.Has(stage) ||
         !IsGhostPathOf(mKept[stage], stage, records.Best(stage)))
         return;
