@@ -376,6 +376,22 @@ walk_to_wall() {
     echo "    $1: $look look(s) after $2 s"
 }
 
+# The tutorial's corridors to the goal, each walk held well past the wall
+# at its end: a wall stops the player.
+walk_the_tutorial() {
+    local key seconds
+    while read -r key seconds; do
+        walk_to_wall "$key" "$seconds"
+    done <<'ROUTE'
+Right 4.3
+Down 3.4
+Left 3.6
+Down 2.5
+Right 5.2
+Up 2.0
+ROUTE
+}
+
 # title_differences <content folder>: shoots "title" and prints how many
 # pixels of the window's top differ from the title picture's texels.
 title_differences() {

@@ -10,22 +10,6 @@ game=$(realpath "$1")
 content="$2/GameResource v1.2"
 records="$XDG_DATA_HOME/keldorain/records"
 
-# The tutorial's corridors to the goal, each walk held well past the wall
-# at its end: a wall stops the player.
-walk_the_tutorial() {
-    local key seconds
-    while read -r key seconds; do
-        walk_to_wall "$key" "$seconds"
-    done <<'ROUTE'
-Right 4.3
-Down 3.4
-Left 3.6
-Down 2.5
-Right 5.2
-Up 2.0
-ROUTE
-}
-
 # The result screen's title band, its fade-in over.
 shows_result() { shows_picture "$content/texture/result.png"; }
 shows_select() { shows_picture "$content/texture/stageSelect.png"; }
