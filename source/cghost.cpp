@@ -31,16 +31,18 @@ void CGhost::Start(int32_t stage, const CRecords& records) {
     mRecording.Begin();
     mbActive = false;
     mUpdatesLeft = 0;
-    mWalked.clear();
+    if (stage >= 0 && stage < RECORD_STAGES && records.Has(stage))
+        Walk(mKept[stage], stage, records.Best(stage));
+}
+
+void CGhost::Walk(const std::string& path, int32_t stage, const RecordRun& run) {
     // A path that is missing, cut or another record's is no ghost (another
     // copy of the game may have set a better record since); the next
     // record writes it anew.
-    if (stage < 0 || stage >= RECORD_STAGES || !records.Has(stage) ||
-        !IsGhostPathOf(mKept[stage], stage, records.Best(stage)))
-        return;
-    mWalked = mKept[stage];
+    if (!IsGhostPathOf(path, stage, run)) return;
+    mWalked = path;
     GhostHead head;
-    if (!ReadGhostHead(mWalked, &mAt, &head)) return;
+    ReadGhostHead(mWalked, &mAt, &head);
     mPose = {head.x, head.y, 0, 0};
     mRun = {};
     mUpdatesLeft = GhostUpdatesOf(head.run);

@@ -32,6 +32,10 @@ public:
     // Stage start: a fresh recording; the ghost is the stage's kept path
     // when that is still its record's.
     void Start(int32_t stage, const CRecords& records);
+    // Stage start, after Start: the ghost walks `path` from now on when it is
+    // a whole path of that stage's run `run` (Start's way with the kept path;
+    // the benchmarks give one of their own).
+    void Walk(const std::string& path, int32_t stage, const RecordRun& run);
     // Play step, after the timer, up to the goal's update: the character's
     // pose on the field as this update draws it.
     void Record(const CPlayer& player, const CStage& stage);
