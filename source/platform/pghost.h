@@ -11,6 +11,12 @@
 
 namespace plat {
 
+// The stage's path file beside the records file, by every backend's one
+// name (a browser's item is this name under "keldorain/").
+inline std::string GhostPathName(int32_t stage) {
+    return "ghost-" + std::to_string(stage);
+}
+
 // Called by the ghost at start-up for each stage that has a record: the
 // stage's whole path file, at most `maxBytes` of it; false when there is
 // none, it is longer or it cannot be read. Never waits on a pipe or a device

@@ -27,7 +27,7 @@ std::string Folder() {
 
 std::string PathOf(int32_t stage) {
     const std::string folder = Folder();
-    return folder.empty() ? "" : folder + "/ghost-" + std::to_string(stage);
+    return folder.empty() ? "" : folder + "/" + GhostPathName(stage);
 }
 
 bool WriteAll(int fd, const std::string& bytes) {

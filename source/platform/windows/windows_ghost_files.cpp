@@ -17,7 +17,8 @@ std::wstring PathOf(int32_t stage) {
     const std::wstring records = winplat::Utf16(RecordsPlace().c_str());
     const size_t slash = records.rfind(L'\\');
     if (records.empty() || slash == std::wstring::npos) return L"";
-    return records.substr(0, slash) + L"\\ghost-" + std::to_wstring(stage);
+    return records.substr(0, slash) + L"\\" +
+           winplat::Utf16(GhostPathName(stage).c_str());
 }
 
 }  // namespace
