@@ -65,7 +65,7 @@ soak: setup build
 # Each loader's fuzz target for FUZZ_SECONDS; inputs that break one are kept
 # in build-fuzz/artifacts/ (copy them into tests/fuzz/<target>/regressions/).
 FUZZ_SECONDS ?= 60
-FUZZ_TARGETS := map wav records texture
+FUZZ_TARGETS := map wav records ghost texture
 fuzz: setup
 	@cmake --preset fuzz >/dev/null
 	@cmake --build --preset fuzz -j $(JOBS) --target $(FUZZ_TARGETS:%=keldorain_fuzz_%)

@@ -5,8 +5,10 @@
 
 #include <cstdint>
 #include <cstring>
+#include <string>
 
 #include "cgameframe.h"
+#include "cghostpath.h"
 #include "colour.h"
 #include "platform/pinput.h"
 #include "platform/pvideo.h"
@@ -29,25 +31,60 @@ inline int32_t WalkKey(int64_t update) {
 
 // A fixed state of the game whose frames are measured: a scene entered
 // without its fade, and in play a stage with the player walking the round of
-// WalkKey or standing still.
+// WalkKey or standing still, with or without a ghost.
 struct Scene {
     const char* name;
     int32_t scene;
     int32_t stage;  // in play
     bool walking;
+    bool ghost;
 };
 
 // The play scene of the logic and whole-frame benchmarks.
-constexpr Scene BENCH_PLAY = {"stage_6_walking", SCENE_PLAY, BENCH_STAGE, true};
+constexpr Scene BENCH_PLAY = {"stage_6_walking", SCENE_PLAY, BENCH_STAGE, true,
+                              false};
 
 constexpr Scene SCENES[] = {
-    {"tutorial_standing", SCENE_PLAY, 0, false},
-    {"tutorial_walking", SCENE_PLAY, 0, true},
+    {"tutorial_standing", SCENE_PLAY, 0, false, false},
+    {"tutorial_walking", SCENE_PLAY, 0, true, false},
     BENCH_PLAY,
-    {"title", SCENE_TITLE, 0, false},
-    {"result", SCENE_RESULT, 0, false},
-    {"stage_select", SCENE_SELECT, 0, false},
+    {"stage_6_ghost", SCENE_PLAY, BENCH_STAGE, true, true},
+    {"title", SCENE_TITLE, 0, false, false},
+    {"result", SCENE_RESULT, 0, false, false},
+    {"stage_select", SCENE_SELECT, 0, false, false},
 };
+
+// The ghost of a scene that has one: the round of WalkKey begun this many
+// updates earlier, so that it walks ahead of the player, its walking frames
+// and all, for ten minutes on open floor.
+constexpr int32_t GHOST_LEAD_UPDATES = 20;
+constexpr int32_t GHOST_BENCH_UPDATES = 10 * 60 * 60;
+
+inline void GiveGhost(CGameFrame& frame, int32_t stage) {
+    // Made once: a scene entered again allocates nothing.
+    static std::string path;
+    static const RecordRun run = {GHOST_BENCH_UPDATES, 0};
+    if (path.empty()) {
+        CGhostPath recording;
+        recording.Begin();
+        float x = 640.0f, y = 360.0f;
+        for (int32_t n = 0; n <= GHOST_BENCH_UPDATES; ++n) {
+            const int32_t key = WalkKey(n + GHOST_LEAD_UPDATES);
+            const int32_t facing = key == plat::KEY_UP      ? 0
+                                   : key == plat::KEY_RIGHT ? 1
+                                   : key == plat::KEY_DOWN  ? 2
+                                                            : 3;
+            if (n > 0) {
+                x += facing == 1 ? 5.0f : facing == 3 ? -5.0f : 0.0f;
+                y += facing == 2 ? 5.0f : facing == 0 ? -5.0f : 0.0f;
+            }
+            recording.Add(x, y, float(facing) * GHOST_DEGREES_PER_FACING,
+                          1 + n / 25 % 2);
+        }
+        recording.Encode(stage, run, &path);
+    }
+    frame.mGhost.Walk(path, stage, run);
+}
 
 inline const Scene* FindScene(const char* name) {
     for (const Scene& scene : SCENES) {
@@ -60,6 +97,7 @@ inline const Scene* FindScene(const char* name) {
 // fixed seed instead of the clock, so every run shows the same frames.
 inline void Enter(CGameFrame& frame, const Scene& scene) {
     frame.StartStage(scene.stage);
+    if (scene.ghost) GiveGhost(frame, scene.stage);
     frame.mPlayer.mVariantSeed = 1;
     frame.mScene = scene.scene;
     frame.mbFadeIn = false;

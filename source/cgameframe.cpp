@@ -124,11 +124,13 @@ void CGameFrame::LoadTextures() {
     // The stage select's best times share the timer's digits.
     mStageSelect.mpDigitTexture = mTimer.mpTexture;
     mRecordStore.Load();
+    mGhost.Load(mRecordStore.Records());
 }
 
 void CGameFrame::Update() {
     mTitle.Update();
     mbGoal = mStage.mbGoalReached;
+    mGhost.ReadToggleKey();
 
     // Global keys act at once, before the scene's own step. Each ends a
     // running fade-out, which would otherwise carry the game on to where it
@@ -204,6 +206,8 @@ void CGameFrame::PlayStep() {
     mPlayer.Settle();
     mPlayer.UpdateFootprints();
     mTimer.Update();
+    if (!mbRunRecorded) mGhost.Record(mPlayer, mStage);
+    mGhost.Step(mStage);
     // Saved the moment the goal is reached, not later, so nothing that
     // happens after it can lose the run.
     if (mStage.mbGoalReached && !mbRunRecorded) KeepRun();
@@ -213,6 +217,7 @@ void CGameFrame::KeepRun() {
     mbRunRecorded = true;
     const RecordRun run = {mTimer.ElapsedUpdates(), mPlayer.StepCount()};
     mbNewRecord = mRecordStore.Save(mStage.mStageNo, run);
+    if (mbNewRecord) mGhost.Keep(mStage.mStageNo, run);
 }
 
 void CGameFrame::FadeOutStep(int32_t target) {
@@ -254,6 +259,7 @@ void CGameFrame::StartStage(int32_t stageNo) {
     mStage.LayOutTiles();
     mStage.SetUpBackdrop();
     mTimer.Reset();
+    mGhost.Start(stageNo, mRecordStore.Records());
 }
 
 void CGameFrame::Draw() {
@@ -264,6 +270,7 @@ void CGameFrame::Draw() {
             break;
         case SCENE_PLAY:
             mStage.DrawBackdrop(mpSprite);
+            mGhost.Draw(mpSprite, mPlayer);
             mPlayer.Draw(mpSprite);
             mStage.DrawTiles(mpSprite);
             if (mStage.mStageNo == 0) mStage.DrawKeyHint(mpSprite);

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 
+#include "cghost.h"
 #include "cplayer.h"
 #include "crecordstore.h"
 #include "cresult.h"
@@ -78,6 +79,8 @@ public:
     int32_t mScene = SCENE_TITLE;
     // The best run of every stage, kept between games.
     CRecordStore mRecordStore;
+    // The stage's best run walked again beside the player.
+    CGhost mGhost;
     // This stage's run was offered to the records (at its goal), and it set
     // the stage's record.
     bool mbRunRecorded = false;

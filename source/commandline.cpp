@@ -26,6 +26,7 @@ constexpr const char* USAGE_HEAD =
     "              leave the result screen\n"
     "  Space       from a stage back to the stage select\n"
     "  K           back to the title from anywhere\n"
+    "  G           show or hide the ghost of the stage's best run\n"
     "  Esc         quit\n"
     "\n"
     "Options:\n"

@@ -135,10 +135,16 @@ void CPlayer::Settle() {
     }
     if (mbOnGoal) mVelocity = {0.0f, 0.0f};
 
-    plat::MatrixRotationZ(&mRotation, mAngle * PLAYER_DEGREES_TO_RADIANS);
-    plat::MatrixTranslation(&mTranslation, PLAYER_SCREEN_X, PLAYER_SCREEN_Y,
-                            0.0f);
-    plat::MatrixMultiply(&mWorld, &mRotation, &mTranslation);
+    PlaceFigure(&mWorld, &mRotation, &mTranslation, PLAYER_SCREEN_X,
+                PLAYER_SCREEN_Y, mAngle);
+}
+
+void CPlayer::PlaceFigure(plat::Matrix* world, plat::Matrix* rotation,
+                          plat::Matrix* translation, float x, float y,
+                          float angle) {
+    plat::MatrixRotationZ(rotation, angle * PLAYER_DEGREES_TO_RADIANS);
+    plat::MatrixTranslation(translation, x, y, 0.0f);
+    plat::MatrixMultiply(world, rotation, translation);
 }
 
 int32_t CPlayer::DrawVariant() {
@@ -202,10 +208,15 @@ void CPlayer::Draw(plat::Sprite* sprite) {
     }
 
     // Last, so the character covers its own footprints.
-    if (mWalkFrame < 0 || mWalkFrame >= PLAYER_WALK_FRAMES) return;
-    plat::SpriteSetTransform(sprite, mWorld);
-    plat::SpriteDraw(sprite, mpTexture, kWalkFrameSource[mWalkFrame],
-                     kPlayerCentre, COLOUR_OPAQUE_WHITE);
+    DrawFigure(sprite, mWorld, mWalkFrame, COLOUR_OPAQUE_WHITE);
+}
+
+void CPlayer::DrawFigure(plat::Sprite* sprite, const plat::Matrix& world,
+                         int32_t walkFrame, uint32_t colour) const {
+    if (walkFrame < 0 || walkFrame >= PLAYER_WALK_FRAMES) return;
+    plat::SpriteSetTransform(sprite, world);
+    plat::SpriteDraw(sprite, mpTexture, kWalkFrameSource[walkFrame],
+                     kPlayerCentre, colour);
 }
 
 void CPlayer::Release() {

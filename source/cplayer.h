@@ -45,6 +45,15 @@ public:
     // Teardown: the player texture, then the footprint texture.
     void Release();
 
+    // The character's picture as the player and the ghost place and draw
+    // it: turned by `angle` degrees (clockwise from up) about its centre at
+    // (x, y) on screen, in walking frame `walkFrame` (0 standing).
+    static void PlaceFigure(plat::Matrix* world, plat::Matrix* rotation,
+                            plat::Matrix* translation, float x, float y,
+                            float angle);
+    void DrawFigure(plat::Sprite* sprite, const plat::Matrix& world,
+                    int32_t walkFrame, uint32_t colour) const;
+
     // The centre of the collision box and of new footprints: where the
     // character is drawn, whatever walls it meets.
     plat::Vector3 mPos = {640.0f, 360.0f, 0.0f};

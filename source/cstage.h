@@ -44,6 +44,11 @@ public:
     void UpdateKeyHint();
 
     void DrawBackdrop(plat::Sprite* sprite);
+    // Where this update's picture puts the field's corner on screen: the
+    // first cell's place as it is drawn.
+    plat::Vector2 DrawnOrigin() const {
+        return {mTileMatrix[0].m[3][0], mTileMatrix[0].m[3][1]};
+    }
     void DrawTiles(plat::Sprite* sprite);
     void DrawKeyHint(plat::Sprite* sprite);
 

@@ -19,6 +19,7 @@ std::string HeldKeyNames(IsDown isDown) {
         {plat::KEY_LEFT, "LEFT"},     {plat::KEY_RIGHT, "RIGHT"},
         {plat::KEY_RETURN, "RETURN"}, {plat::KEY_SPACE, "SPACE"},
         {plat::KEY_K, "K"},           {plat::KEY_ESCAPE, "ESCAPE"},
+        {plat::KEY_G, "G"},
     };
     std::string held;
     for (const NamedKey& k : kKeys) {

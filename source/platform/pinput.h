@@ -13,6 +13,7 @@ constexpr int32_t KEY_LEFT = 0x25;
 constexpr int32_t KEY_UP = 0x26;
 constexpr int32_t KEY_RIGHT = 0x27;
 constexpr int32_t KEY_DOWN = 0x28;
+constexpr int32_t KEY_G = 0x47;
 constexpr int32_t KEY_K = 0x4B;
 
 // Called on every update by whoever reads a key: true while the key is held

@@ -407,6 +407,15 @@ walk_to_wall() {
     echo "    $1: $look look(s) after $2 s"
 }
 
+# The tutorial's corridors to the goal (harness.json), each walk held well
+# past the wall at its end: a wall stops the player.
+walk_the_tutorial() {
+    local key seconds
+    while read -r key seconds; do
+        walk_to_wall "$key" "$seconds"
+    done < <(harness tutorial_route walks)
+}
+
 # title_differences <content folder>: shoots "title" and prints how many
 # pixels of the window's top differ from the title picture's texels.
 title_differences() {

@@ -10,14 +10,6 @@ game=$(realpath "$1")
 content="$2/GameResource v1.2"
 records="$XDG_DATA_HOME/keldorain/records"
 
-# The tutorial's corridors to the goal (harness.json).
-walk_the_tutorial() {
-    local key seconds
-    while read -r key seconds; do
-        walk_to_wall "$key" "$seconds"
-    done < <(harness tutorial_route walks)
-}
-
 # The result screen's title band, its fade-in over.
 shows_result() { shows_picture "$content/texture/result.png"; }
 shows_select() { shows_picture "$content/texture/stageSelect.png"; }

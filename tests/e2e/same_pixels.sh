@@ -20,7 +20,7 @@ e2e_start_xvfb 1920x1200x24
 # Walking frames late enough for footprints and a turned player.
 for window in 1280x720 1920x1200 1920x1080; do
   for shot in tutorial_standing:5 tutorial_walking:100 stage_6_walking:100 \
-      title:5 result:5 stage_select:5; do
+      stage_6_ghost:100 title:5 result:5 stage_select:5; do
     scene=${shot%:*} frame=${shot#*:}
     ways="cheap plain"
     [ "$window" = 1920x1080 ] && ways="cheap plain direct"

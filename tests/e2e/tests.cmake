@@ -44,7 +44,7 @@ if(TARGET keldorain)
   # that set a test's switches take the test game instead.
   foreach(script audio_lost audio_late no_display unseen_window
                  standard_streams small_screen fifo_map key_taps
-                 startup_question wayland records)
+                 startup_question wayland records ghost)
     add_test(NAME e2e_${script}
              COMMAND bash ${E2E}/${script}.sh $<TARGET_FILE:keldorain>
                      ${CMAKE_SOURCE_DIR})

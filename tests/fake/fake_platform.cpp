@@ -1,4 +1,5 @@
 #include "fake_platform.h"
+#include "fake_ghost_files.h"
 #include "fake_records.h"
 #include "fake_sound.h"
 #include "gamemain.h"
@@ -81,6 +82,7 @@ void Reset() {
     ResetSound();
     plat::EndKeyUpdate();
     ResetRecords();
+    ResetGhostFiles();
 }
 void SetKey(int32_t key, bool down) { S().keys[key] = down; }
 void TapKey(int32_t key) { plat::GameKeyTaps().Press(key); }

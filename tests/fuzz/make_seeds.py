@@ -119,8 +119,49 @@ def records():
     write("records", "empty", b"")
 
 
+def varint(v):
+    out = b""
+    while v >= 0x80:
+        out += bytes([(v & 0x7F) | 0x80])
+        v >>= 7
+    return out + bytes([v])
+
+
+def zigzag(v):
+    return varint(-2 * v - 1 if v < 0 else 2 * v)
+
+
+def ghost_path(stage, updates, steps, runs, x=640, y=360):
+    """runs: (facing, frame, move, count), move 0-4 or (dx, dy)."""
+    data = b"KDGH\x01" + bytes([stage]) + varint(updates) + varint(steps)
+    data += zigzag(x) + zigzag(y)
+    for facing, frame, move, count in runs:
+        if isinstance(move, tuple):
+            data += bytes([facing | frame << 2 | 15 << 4]) + zigzag(move[0]) + zigzag(move[1])
+        else:
+            data += bytes([facing | frame << 2 | move << 4])
+        data += varint(count)
+    return data
+
+
+def ghosts():
+    walk = [(0, 0, 0, 1), (1, 1, 4, 25), (1, 2, 4, 25), (0, 2, 1, 4), (0, 2, (0, -4), 1),
+            (0, 0, 0, 40), (3, 1, 3, 10)]
+    whole = ghost_path(2, 105, 3, walk)
+    write("ghost", "whole", whole)
+    write("ghost", "standing", ghost_path(0, 299, 0, [(0, 0, 0, 300)]))
+    write("ghost", "split_runs", ghost_path(1, 9, 0, [(0, 0, 0, 1), (2, 0, 2, 4), (2, 0, 2, 5)]))
+    write("ghost", "cut_short", whole[:-2])
+    write("ghost", "after_runs", whole + b"\x00\x01")
+    write("ghost", "first_moves", ghost_path(0, 0, 0, [(0, 0, 4, 1)]))
+    write("ghost", "off_the_field", ghost_path(0, 1, 0, [(0, 0, 0, 1), (0, 0, ((1 << 20), 0), 1)]))
+    write("ghost", "long_numbers", b"KDGH\x01\x00\x82\x80\x80\x80\x00\x00\x80\x0a\xd0\x05\x00\x01")
+    write("ghost", "empty", b"")
+
+
 if __name__ == "__main__":
     maps()
     wavs()
     records()
+    ghosts()
     textures()

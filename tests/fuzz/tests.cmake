@@ -3,7 +3,7 @@
 # its seeds and its kept regression inputs as part of make test.
 option(KELDORAIN_FUZZ "Build the libFuzzer targets (needs clang)" OFF)
 set(FUZZ_DIR ${CMAKE_CURRENT_LIST_DIR})
-set(FUZZ_TARGETS map wav records)
+set(FUZZ_TARGETS map wav records ghost)
 # The texture loader is the SDL backend's: only where SDL2_image is there.
 find_package(PkgConfig QUIET)
 if(PKG_CONFIG_FOUND)

@@ -105,7 +105,7 @@ TEST_F(SdlGamepad, ButtonsAndLeftStickAreTheGamesKeys) {
         {SDL_CONTROLLER_BUTTON_B, -1, 0, "SPACE"},
         {SDL_CONTROLLER_BUTTON_BACK, -1, 0, "K"},
         {SDL_CONTROLLER_BUTTON_X, -1, 0, ""},
-        {SDL_CONTROLLER_BUTTON_Y, -1, 0, ""},
+        {SDL_CONTROLLER_BUTTON_Y, -1, 0, "G"},
         {SDL_CONTROLLER_BUTTON_GUIDE, -1, 0, ""},
         {SDL_CONTROLLER_BUTTON_LEFTSHOULDER, -1, 0, ""},
         {-1, SDL_CONTROLLER_AXIS_LEFTX, edge, ""},

@@ -70,7 +70,7 @@ TEST(CommandLine, HelpGivesTheUsageTheKeysAndTheContentPlaces) {
         EXPECT_EQ(a.status, 0) << option;
         EXPECT_EQ(a.err, "") << option;
         EXPECT_EQ(a.out.rfind("Usage: keldorain", 0), 0u) << option;
-        for (const char* key : {"Arrow keys", "Return", "Space", "K ", "Esc"})
+        for (const char* key : {"Arrow keys", "Return", "Space", "K ", "G ", "Esc"})
             EXPECT_TRUE(Has(a.out, key)) << key;
         for (const std::string& place : ContentPlacesHere())
             EXPECT_TRUE(Has(a.out, "  " + ShownPlace(place) + "\n")) << place;

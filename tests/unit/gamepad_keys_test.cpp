@@ -30,7 +30,7 @@ GamepadState Stick(int32_t x, int32_t y) { return {0, x, y}; }
 constexpr uint32_t ALL_BUTTONS =
     plat::PAD_DPAD_UP | plat::PAD_DPAD_DOWN | plat::PAD_DPAD_LEFT |
     plat::PAD_DPAD_RIGHT | plat::PAD_SOUTH | plat::PAD_EAST |
-    plat::PAD_BACK | plat::PAD_START;
+    plat::PAD_BACK | plat::PAD_START | plat::PAD_NORTH;
 constexpr uint32_t COMBO = plat::PAD_BACK | plat::PAD_START;
 
 }  // namespace
@@ -53,11 +53,12 @@ TEST(GamepadKeysTest, ButtonsAndStickGiveTheirKeys) {
         {"Start", {Buttons(plat::PAD_START)}, "RETURN"},
         {"B", {Buttons(plat::PAD_EAST)}, "SPACE"},
         {"Back", {Buttons(plat::PAD_BACK)}, "K"},
+        {"Y", {Buttons(plat::PAD_NORTH)}, "G"},
         // Back + Start is the quit gesture alone; A still means RETURN.
         {"Back + Start", {Buttons(COMBO)}, ""},
         {"Back + Start + A", {Buttons(COMBO | plat::PAD_SOUTH)}, "RETURN"},
         {"every button", {Buttons(ALL_BUTTONS)},
-         "UP DOWN LEFT RIGHT RETURN SPACE"},
+         "UP DOWN LEFT RIGHT RETURN SPACE G"},
         // The dead zone: a quarter of the travel counts for nothing.
         {"stick on the right edge", {Stick(edge, 0)}, ""},
         {"stick past the right edge", {Stick(edge + 1, 0)}, "RIGHT"},

@@ -136,7 +136,7 @@ module.exports = (helpers) => {
       check('the tap lets the sound play', audio.length === 1 && audio[0] === 'running', JSON.stringify(audio));
       const labels = await page.$$eval('#touch [role=button]', (all) => all.map((el) => el.getAttribute('aria-label')));
       check('each control is named for what it does', JSON.stringify(labels) ===
-        JSON.stringify(['Up', 'Left', 'Right', 'Down', 'Start', 'Back to select', 'Title']), JSON.stringify(labels));
+        JSON.stringify(['Up', 'Left', 'Right', 'Down', 'Start', 'Back to select', 'Title', 'Ghost']), JSON.stringify(labels));
 
       await tap('[aria-label=Start]');
       const start = Date.now();

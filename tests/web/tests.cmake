@@ -9,7 +9,7 @@ set(WEB_TEST ${CMAKE_CURRENT_LIST_DIR}/web_test.js)
 set(CONTENT "${CMAKE_SOURCE_DIR}/GameResource v1.2")
 foreach(scenario play full-screen wall-time webgl1 no-webgl gamepad context-loss
                  touch loading hidden offline update zip layouts records
-                 compositing)
+                 ghost compositing)
   add_test(NAME web_${scenario}
            COMMAND node ${WEB_TEST} ${scenario} ${KELDORAIN_WEB_DIR} ${CONTENT})
 endforeach()
@@ -24,11 +24,11 @@ set_tests_properties(web_play web_full-screen web_wall-time web_webgl1
                      web_no-webgl web_sound-rules web_pixels web_gamepad
                      web_context-loss web_touch web_loading web_hidden
                      web_offline web_update web_zip
-                     web_layouts web_records web_compositing
+                     web_layouts web_records web_ghost web_compositing
                      PROPERTIES
                      LABELS web TIMEOUT 120)
 # Two walks through the tutorial in real time.
-set_tests_properties(web_records PROPERTIES TIMEOUT 360)
+set_tests_properties(web_records web_ghost PROPERTIES TIMEOUT 360)
 # How the files reach a player, from a server the test holds
 # (delivery_test.js): a deploy caught half way, one slow link, a failed
 # download, two copies in two folders of one origin.

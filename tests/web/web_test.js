@@ -9,7 +9,8 @@
 // box in the page), gamepad (the question, the keys and the quit on pads the
 // test holds in place of the browser's); on test pages of their own,
 // sound-rules (the sound's play rules) and pixels (the sprite batch on known
-// sprites); records (best runs kept across a reload); and the page's own
+// sprites); records (best runs kept across a reload); ghost (the best run
+// walked again, after a reload too); and the page's own
 // scenarios, in page_scenarios.js.
 'use strict';
 
@@ -235,6 +236,28 @@ async function enterTutorial(page, trace, read) {
   let seconds = null;
   while (!(seconds >= 1) && Date.now() - start < 20000) seconds = await shownSeconds(page, read);
   check('the tutorial\'s timer counts', seconds >= 1, seconds);
+}
+
+// The tutorial's corridors to the goal, each walk held well past the wall
+// at its end, and on while the field still slides: a busy machine drops
+// the updates of stalled frames and walks less far in a second.
+async function walkTheTutorial(page) {
+  const walk = HARNESS.walk_to_wall;
+  const watched = () => capture(page, walk.field.x, walk.field.y, walk.field.w, walk.field.h);
+  for (const [key, seconds] of HARNESS.tutorial_route.walks) {
+    await page.keyboard.down('Arrow' + key);
+    await sleep(seconds * 1000);
+    // On while the field still slides: a busy machine drops the updates
+    // of stalled frames and walks less far in a second.
+    let before = await watched();
+    for (let look = 0; look < walk.most_looks; look += 1) {
+      await sleep(walk.look_seconds * 1000);
+      const after = await watched();
+      if (differingPixels(before, after, 8) < 5000) break;
+      before = after;
+    }
+    await page.keyboard.up('Arrow' + key);
+  }
 }
 
 // The seconds the timer shows, read from its cells against time.png's
@@ -669,27 +692,12 @@ const scenarios = {
     const LINE = {x: 300, y: 564, w: 712, h: 32};  // the best time and steps
     // Into the tutorial, standing for `standing` ms, walked to its goal
     // (harness.json's route), on the result screen.
-    const walk = HARNESS.walk_to_wall;
-    const watched = () => capture(page, walk.field.x, walk.field.y, walk.field.w, walk.field.h);
     const clear = async (name, standing) => {
       trace.length = 0;
       if (!await answerQuestion(page, 'Escape')) return null;
       await enterTutorial(page, trace, digitReader());
       await sleep(standing);
-      for (const [key, seconds] of HARNESS.tutorial_route.walks) {
-        await page.keyboard.down('Arrow' + key);
-        await sleep(seconds * 1000);
-        // On while the field still slides: a busy machine drops the updates
-        // of stalled frames and walks less far in a second.
-        let before = await watched();
-        for (let look = 0; look < walk.most_looks; look += 1) {
-          await sleep(walk.look_seconds * 1000);
-          const after = await watched();
-          if (differingPixels(before, after, 8) < 5000) break;
-          before = after;
-        }
-        await page.keyboard.up('Arrow' + key);
-      }
+      await walkTheTutorial(page);
       const start = Date.now();
       let shown = null;
       while (Date.now() - start < 20000) {
@@ -721,6 +729,58 @@ const scenarios = {
     check('and shows no NEW RECORD', unmarked === 0, unmarked);
     const moved = differingPixels(region(first, LINE), region(second, LINE));
     check('the record line still shows the first run', moved === 0, moved + ' pixels differ');
+    return problems;
+  },
+
+  // The ghost: the tutorial cleared, then started again with the player
+  // standing still: the ghost walks ahead of it down the first corridor;
+  // after a reload too. Its path is an item of its own beside the records.
+  async ghost(browser, origin) {
+    const {page, problems, trace} = await openGame(browser, origin);
+    const AHEAD = {x: 680, y: 328, w: 560, h: 64};   // right of the player
+    const BEHIND = {x: 40, y: 328, w: 560, h: 64};   // left of it
+    const shot = (r) => capture(page, r.x, r.y, r.w, r.h);
+    const result = pictureOverBlack(path.join(contentDir, 'texture/result.png'), WIDTH, HEIGHT)
+      .subarray(160 * WIDTH * 4, 240 * WIDTH * 4);
+    // Whether `seen` comes true of a shot of `r` within `seconds`.
+    const within = async (seconds, r, seen) => {
+      const start = Date.now();
+      do {
+        if (seen(await shot(r))) return true;
+        await sleep(100);
+      } while (Date.now() - start < seconds * 1000);
+      return false;
+    };
+    const walkedOn = (bare) => (now) => differingPixels(bare, now, 8) > 200;
+
+    if (!await answerQuestion(page, 'Escape')) return problems;
+    await enterTutorial(page, trace, digitReader());
+    await sleep(1500);  // past the fade-in
+    const bareAhead = await shot(AHEAD);
+    const bareBehind = await shot(BEHIND);
+    check('no ghost before the first clear', !await within(1, AHEAD, walkedOn(bareAhead)));
+    await walkTheTutorial(page);
+    check('the result screen came', await within(20, {x: 0, y: 160, w: WIDTH, h: 80},
+      (band) => differingPixels(band, result) === 0));
+    const kept = await page.evaluate(() => window.localStorage.getItem('keldorain/ghost-0'));
+    check('the path is kept beside the records', /^[A-Za-z0-9+/]+=*$/.test(kept || ''), JSON.stringify(kept));
+
+    // Standing still: it stands under the player as the first run did,
+    // then walks on ahead.
+    const again = async (name) => {
+      await enterTutorial(page, trace, digitReader());
+      check(`${name}: faded in`, await within(10, BEHIND, (now) => differingPixels(bareBehind, now, 8) === 0));
+      check(`${name}: the ghost walks ahead of a player standing still`,
+        await within(10, AHEAD, walkedOn(bareAhead)));
+    };
+    await page.keyboard.press('k');  // to the title
+    await sleep(500);
+    trace.length = 0;
+    await again('again');
+    await page.reload();
+    trace.length = 0;
+    if (!await answerQuestion(page, 'Escape')) return problems;
+    await again('after a reload');
     return problems;
   },
 };

@@ -48,8 +48,9 @@ void CheckTable() {
         {"Start", Report(XINPUT_GAMEPAD_START, 0, 0), "RETURN"},
         {"B", Report(XINPUT_GAMEPAD_B, 0, 0), "SPACE"},
         {"Back", Report(XINPUT_GAMEPAD_BACK, 0, 0), "K"},
-        {"X, Y, shoulders, stick clicks",
-         Report(XINPUT_GAMEPAD_X | XINPUT_GAMEPAD_Y |
+        {"Y", Report(XINPUT_GAMEPAD_Y, 0, 0), "G"},
+        {"X, shoulders, stick clicks",
+         Report(XINPUT_GAMEPAD_X |
                     XINPUT_GAMEPAD_LEFT_SHOULDER |
                     XINPUT_GAMEPAD_RIGHT_SHOULDER | XINPUT_GAMEPAD_LEFT_THUMB |
                     XINPUT_GAMEPAD_RIGHT_THUMB,

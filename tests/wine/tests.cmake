@@ -82,6 +82,9 @@ if(KELDORAIN_WINE_TEST AND WINE_PROGRAM AND MINGW_CXX AND XVFB_PROGRAM AND XDOTO
   # Three walks through the tutorial in real time.
   add_wine_play(wine_records wine_records.py 600)
   set_tests_properties(wine_records PROPERTIES PROCESSORS 4)
+  # The tutorial cleared, then its ghost seen twice.
+  add_wine_play(wine_ghost wine_ghost.py 400)
+  set_tests_properties(wine_ghost PROPERTIES PROCESSORS 4)
 
   # The program as the zip holds it, unzipped.
   add_test(NAME wine_content_places

@@ -20,7 +20,8 @@ from wine_e2e import check  # noqa: E402
 
 # Walking frames late enough for footprints and a turned player.
 SHOTS = [("tutorial_standing", 5), ("tutorial_walking", 100),
-         ("stage_6_walking", 100), ("title", 5), ("result", 5),
+         ("stage_6_walking", 100), ("stage_6_ghost", 100), ("title", 5),
+         ("result", 5),
          ("stage_select", 5)]
 
 

@@ -17,6 +17,7 @@ constexpr PadBinding kPadBindings[] = {
     {PAD_DPAD_LEFT, KEY_LEFT},   {PAD_DPAD_RIGHT, KEY_RIGHT},
     {PAD_SOUTH, KEY_RETURN},     {PAD_START, KEY_RETURN},
     {PAD_EAST, KEY_SPACE},       {PAD_BACK, KEY_K},
+    {PAD_NORTH, KEY_G},
 };
 
 constexpr uint32_t QUIT_COMBO = PAD_BACK | PAD_START;

@@ -20,6 +20,7 @@ enum GamepadButton : uint32_t {
     PAD_EAST = 1u << 5,
     PAD_BACK = 1u << 6,
     PAD_START = 1u << 7,
+    PAD_NORTH = 1u << 8,
 };
 
 // Stick axes run from -32768 to 32767, x to the right, y downwards.

@@ -29,6 +29,7 @@ constexpr ButtonBinding kButtonBindings[] = {
     {SDL_CONTROLLER_BUTTON_B, PAD_EAST},
     {SDL_CONTROLLER_BUTTON_BACK, PAD_BACK},
     {SDL_CONTROLLER_BUTTON_START, PAD_START},
+    {SDL_CONTROLLER_BUTTON_Y, PAD_NORTH},
 };
 
 struct OpenPad {

@@ -28,6 +28,7 @@ constexpr KeyBinding kKeyBindings[] = {
     {KEY_RIGHT, SDLK_RIGHT, SDLK_RIGHT},
     {KEY_DOWN, SDLK_DOWN, SDLK_DOWN},
     {KEY_K, SDLK_k, SDLK_k},
+    {KEY_G, SDLK_g, SDLK_g},
 };
 
 // Zero when the game has no code for the key.

@@ -22,7 +22,7 @@ struct ButtonBinding {
 constexpr ButtonBinding kButtonBindings[] = {
     {12, PAD_DPAD_UP},   {13, PAD_DPAD_DOWN}, {14, PAD_DPAD_LEFT},
     {15, PAD_DPAD_RIGHT}, {0, PAD_SOUTH},     {1, PAD_EAST},
-    {8, PAD_BACK},       {9, PAD_START},
+    {8, PAD_BACK},       {9, PAD_START},     {3, PAD_NORTH},
 };
 
 // The standard layout's left stick, from -1 to 1, y downwards.

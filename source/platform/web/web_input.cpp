@@ -27,7 +27,8 @@ constexpr KeyBinding kKeyBindings[] = {
     {KEY_SPACE, " "},          {KEY_LEFT, "ArrowLeft"},
     {KEY_UP, "ArrowUp"},       {KEY_RIGHT, "ArrowRight"},
     {KEY_DOWN, "ArrowDown"},   {KEY_K, "k"},
-    {KEY_K, "K"},
+    {KEY_K, "K"},              {KEY_G, "g"},
+    {KEY_G, "G"},
 };
 
 // Game key codes fit in one byte.

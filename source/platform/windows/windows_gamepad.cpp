@@ -25,6 +25,7 @@ constexpr ButtonBinding kButtonBindings[] = {
     {XINPUT_GAMEPAD_B, plat::PAD_EAST},
     {XINPUT_GAMEPAD_BACK, plat::PAD_BACK},
     {XINPUT_GAMEPAD_START, plat::PAD_START},
+    {XINPUT_GAMEPAD_Y, plat::PAD_NORTH},
 };
 
 // Asking an empty slot is slow on some machines: a slot found empty is
