@@ -128,6 +128,7 @@ void CGameFrame::LoadTextures() {
 
 void CGameFrame::Update() {
     mTitle.Update();
+    mRecordStore.Update();
     mbGoal = mStage.mbGoalReached;
 
     // Global keys act at once, before the scene's own step. Each ends a

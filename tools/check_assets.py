@@ -45,7 +45,7 @@ TEXTURES = {
     "DownKey.png": (64, 64, KEY_BLACK_OPAQUE),
     "time.png": (704, 64, KEY_WHITE_CLEAR),
     "result.png": (1280, 720, None),
-    "record.png": (320, 112, None),
+    "record.png": (320, 160, None),
 }
 
 # Every source rectangle the game draws (left, top, right, bottom).
@@ -59,9 +59,9 @@ DRAWN += [("time.png", (64 * d, 0, 64 * d + 64, 64)) for d in range(11)]
 DRAWN += [("No.png", r) for r in [(0, 0, 50, 100), (50, 0, 114, 100), (115, 0, 205, 100),
                                   (205, 0, 295, 100), (295, 0, 385, 100), (385, 0, 475, 100)]]
 DRAWN += [(k + "Key.png", (0, 0, 64, 64)) for k in ("Right", "Left", "Up", "Down")]
-# The kept records' pieces: BEST, STEPS, the dash cell, NEW RECORD.
+# The kept records' pieces: BEST, STEPS, the dash cell, NEW RECORD, NOT SAVED.
 DRAWN += [("record.png", r) for r in [(0, 0, 128, 32), (128, 0, 256, 32), (256, 0, 320, 64),
-                                      (0, 64, 320, 112)]]
+                                      (0, 64, 320, 112), (0, 112, 320, 160)]]
 
 # Places that must stay dark and plain so what is drawn over them reads:
 # the banner on the title and result pictures, the digit rows on the result.

@@ -34,7 +34,8 @@ int main(int argc, char** argv) {
     if (command == "check") {
         std::string text;
         CRecords records;
-        return plat::ReadRecords(&text, CRecords::MAX_TEXT_BYTES) ==
+        plat::RecordsFile file;
+        return file.Read(&text, CRecords::MAX_TEXT_BYTES) ==
                            plat::RECORDS_READ &&
                        records.Parse(text.data(), text.size())
                    ? 0
