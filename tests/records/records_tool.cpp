@@ -2,23 +2,30 @@
 // command line by the store's fault and crash tests:
 //   records_tool save STAGE UPDATES STEPS  one clear, as the game saves it
 //   records_tool race STAGE COUNT          COUNT clears, each faster
+//   records_tool keep STAGE UPDATES STEPS SECONDS
+//                                          one clear, then SECONDS of
+//                                          updates; says saved, waiting or
+//                                          lost
 //   records_tool loop                      saves without end, till killed
 //   records_tool show                      the records a new game starts with
 //   records_tool check                     exit 0 when the file is whole
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <string>
 
 #include "crecords.h"
 #include "crecordstore.h"
+#include "platform/pframe.h"
 #include "platform/precords.h"
 
 namespace {
 
 int Usage() {
-    std::fputs("usage: records_tool save STAGE UPDATES STEPS | race STAGE "
-               "COUNT | loop | show | check\n",
+    std::fputs("usage: records_tool save STAGE UPDATES STEPS | keep STAGE "
+               "UPDATES STEPS SECONDS | race STAGE COUNT | loop | show | "
+               "check\n",
                stderr);
     return 2;
 }
@@ -52,6 +59,19 @@ int main(int argc, char** argv) {
         const bool newRecord = store.Save(
             Number(argv[2]), {Number(argv[3]), Number(argv[4])});
         std::puts(newRecord ? "new" : "kept");
+        return 0;
+    }
+    if (command == "keep" && argc == 6) {
+        store.Save(Number(argv[2]), {Number(argv[3]), Number(argv[4])});
+        for (int update = Number(argv[5]) * plat::UPDATES_PER_SECOND;
+             update > 0;
+             --update) {
+            store.Update();
+            const timespec frame = {0, 1000000000L / plat::UPDATES_PER_SECOND};
+            nanosleep(&frame, nullptr);
+        }
+        const char* const shown[] = {"saved", "waiting", "lost"};
+        std::puts(shown[store.Keeping()]);
         return 0;
     }
     if (command == "race" && argc == 4) {
