@@ -68,9 +68,9 @@ DRAWN += [("record.png", r) for r in [(0, 0, 128, 32), (128, 0, 256, 32), (256, 
 CALM = [("Title.png", (395, 600, 885, 664)), ("result.png", (395, 600, 885, 664)),
         ("result.png", (616, 330, 1192, 394)), ("result.png", (616, 460, 936, 524))]
 # ... and the kept records: the best line and NEW RECORD on the result, the
-# best time under each number of the stage select.
+# best time and steps under each number of the stage select.
 CALM += [("result.png", (300, 564, 1012, 596)), ("result.png", (480, 242, 800, 290))]
-CALM += [("stageSelect.png", (x, y, x + 256, y + 32))
+CALM += [("stageSelect.png", (x, y, x + 256, y + 64))
          for x, y in [(197, 248), (519, 248), (837, 248), (197, 608), (517, 608), (837, 608)]]
 
 # sound: (shortest, longest) in seconds

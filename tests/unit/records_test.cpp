@@ -465,16 +465,31 @@ TEST_F(RecordsGameTest, ResultDrawsTheBestLineAndTheMarkInTheirPlaces) {
 
 TEST_F(RecordsGameTest, StageSelectShowsEachStagesBestUnderItsNumber) {
     fake::SetRecordsFile(
-        FileOf("stage 0 60 1\nstage 2 3725 9\nstage 6 359999 3\n"));
+        FileOf("stage 0 60 1\nstage 2 3725 9\nstage 6 359999 12345\n"));
     game->mRecordStore.Load();
     EnterSelect();
+    // The times, then the steps, each followed by STEPS (not a cell).
     EXPECT_EQ(DrawnRecordCells(),
               "--:--:--"
               "00:01:02"
               "--:--:--"
               "--:--:--"
               "--:--:--"
-              "01:39:59");
+              "01:39:59"
+              "----" "0009" "----" "----" "----" "12345");
+    // The steps under the time, as on the result's best line: four cells
+    // from the time's left, the fifth left of them, then STEPS.
+    const auto labels = DrawsFrom(RECORD_STEPS_SOURCE);
+    ASSERT_EQ(labels.size(), 6u);
+    EXPECT_EQ(Corner(labels[1]).x, 519.0f + 128.0f);
+    EXPECT_EQ(Corner(labels[1]).y, 280.0f);
+    EXPECT_EQ(Corner(labels[5]).y, 640.0f);
+    std::vector<float> stepsLeft;
+    for (const fake::DrawRecord& d : fake::Recorded().frameDraws)
+        if (d.transform.m[0][0] == RECORD_DIGIT_SCALE && Corner(d).y == 640.0f &&
+            Corner(d).x >= 800.0f && d.texture == game->mTimer.mpTexture)
+            stepsLeft.push_back(Corner(d).x);
+    EXPECT_EQ(stepsLeft, (std::vector<float>{805, 837, 869, 901, 933}));
     // Centred under each number, clear of the picture's names and pips.
     const float left[] = {197, 519, 837, 197, 517, 837};
     const float top[] = {248, 248, 248, 608, 608, 608};
@@ -502,7 +517,8 @@ TEST_F(RecordsGameTest, StageSelectShowsEachStagesBestUnderItsNumber) {
               "--:--:--"
               "--:--:--"
               "--:--:--"
-              "01:39:59");
+              "01:39:59"
+              "----" "0004" "----" "----" "----" "12345");
 }
 
 TEST(Records, HelpNamesWhereTheyAreKept) {
