@@ -1,6 +1,7 @@
 // The game's record store on the real records file, driven from the
 // command line by the store's fault and crash tests:
 //   records_tool save STAGE UPDATES STEPS  one clear, as the game saves it
+//   records_tool hold SECONDS              holds the records that long
 //   records_tool race STAGE COUNT          COUNT clears, each faster
 //   records_tool keep STAGE UPDATES STEPS SECONDS
 //                                          one clear, then SECONDS of
@@ -14,6 +15,9 @@
 #include <cstring>
 #include <ctime>
 #include <string>
+#ifdef _WIN32
+#include <windows.h>
+#endif
 
 #include "crecords.h"
 #include "crecordstore.h"
@@ -24,13 +28,22 @@ namespace {
 
 int Usage() {
     std::fputs("usage: records_tool save STAGE UPDATES STEPS | keep STAGE "
-               "UPDATES STEPS SECONDS | race STAGE COUNT | loop | show | "
-               "check\n",
+               "UPDATES STEPS SECONDS | hold SECONDS | race STAGE COUNT | "
+               "loop | show | check\n",
                stderr);
     return 2;
 }
 
 int Number(const char* text) { return std::atoi(text); }
+
+void Sleep60th() {
+#ifdef _WIN32
+    Sleep(1000 / plat::UPDATES_PER_SECOND);
+#else
+    const timespec frame = {0, 1000000000L / plat::UPDATES_PER_SECOND};
+    nanosleep(&frame, nullptr);
+#endif
+}
 
 }  // namespace
 
@@ -67,11 +80,19 @@ int main(int argc, char** argv) {
              update > 0;
              --update) {
             store.Update();
-            const timespec frame = {0, 1000000000L / plat::UPDATES_PER_SECOND};
-            nanosleep(&frame, nullptr);
+            Sleep60th();
         }
         const char* const shown[] = {"saved", "waiting", "lost"};
         std::puts(shown[store.Keeping()]);
+        return 0;
+    }
+    if (command == "hold" && argc == 3) {
+        plat::RecordsFile file;
+        if (file.Hold(0) != plat::RECORDS_HELD) return 1;
+        std::puts("held");
+        std::fflush(stdout);
+        for (int n = Number(argv[2]) * plat::UPDATES_PER_SECOND; n > 0; --n)
+            Sleep60th();
         return 0;
     }
     if (command == "race" && argc == 4) {
