@@ -24,15 +24,7 @@ cleanup() {
     rm -rf "$WORK"
 }
 trap cleanup EXIT
-failed=0
-check() {  # what, condition
-    if eval "$2"; then
-        echo "ok: $1"
-    else
-        echo "FAILED: $1"
-        failed=1
-    fi
-}
+source "$(dirname "$0")/records_lib.sh"
 # One line on standard error saying $1, and at most the closing word of a
 # game whose new records were lost.
 told_once() {

@@ -16,15 +16,7 @@ cleanup() {
     rm -rf "$WORK"
 }
 trap cleanup EXIT
-failed=0
-check() {  # what, condition
-    if eval "$2"; then
-        echo "ok: $1"
-    else
-        echo "FAILED: $1"
-        failed=1
-    fi
-}
+source "$(dirname "$0")/records_lib.sh"
 # A fresh data home for each case; $K is its records folder.
 n=0
 fresh() {
