@@ -23,17 +23,18 @@ constexpr size_t RECORDS_TEXT_ROOM = 512;
 
 void CRecordStore::Load() {
     mText.reserve(RECORDS_TEXT_ROOM);
-    const plat::RecordsHold hold = mFile.Hold(0);
-    if (hold == plat::RECORDS_BUSY) {
-        // Another copy of the game is saving: what reads whole is used, and
-        // anything else waits for the first save, which holds the records.
-        CRecords kept;
-        if (mFile.Read(&mText, CRecords::MAX_TEXT_BYTES) ==
-                plat::RECORDS_READ &&
-            kept.Parse(mText.data(), mText.size()))
-            mRecords.Merge(kept);
+    CRecords kept;
+    const plat::RecordsReadResult read =
+        mFile.Read(&mText, CRecords::MAX_TEXT_BYTES);
+    if (read == plat::RECORDS_ABSENT) return;
+    if (read == plat::RECORDS_READ && kept.Parse(mText.data(), mText.size())) {
+        mRecords.Merge(kept);
         return;
     }
+    // Read again under the hold, so that what is set aside is never what
+    // another copy of the game just wrote; while another holds it, the
+    // first save does it.
+    if (mFile.Hold(0) == plat::RECORDS_BUSY) return;
     MergeKept();
     mFile.Release();
 }
