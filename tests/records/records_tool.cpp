@@ -2,7 +2,8 @@
 // command line by the store's fault and crash tests:
 //   records_tool save STAGE UPDATES STEPS  one clear, as the game saves it
 //   records_tool hold SECONDS              holds the records that long
-//   records_tool race STAGE COUNT          COUNT clears, each faster
+//   records_tool race STAGE COUNT          COUNT clears an update apart,
+//                                          each faster
 //   records_tool keep STAGE UPDATES STEPS SECONDS
 //                                          one clear, then SECONDS of
 //                                          updates; says saved, waiting or
@@ -96,8 +97,13 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (command == "race" && argc == 4) {
-        for (int run = Number(argv[3]); run >= 1; --run)
+        // A clear an update, far faster than anyone plays, with the
+        // updates between as the game runs them.
+        for (int run = Number(argv[3]); run >= 1; --run) {
             store.Save(Number(argv[2]), {run, run});
+            store.Update();
+            Sleep60th();
+        }
         return 0;
     }
     if (command == "loop" && argc == 2) {
