@@ -50,6 +50,8 @@ CRecordStore::Kept CRecordStore::MergeKept() {
             return KEPT_MERGED;
         case plat::RECORDS_NOT_A_FILE:
             return SetAside();
+        case plat::RECORDS_READ_BUSY:
+            return KEPT_WAITING;
         case plat::RECORDS_READ_FAILED:
             break;
     }

@@ -27,6 +27,7 @@ enum RecordsReadResult {
     RECORDS_NOT_A_FILE,   // a folder, a pipe or a file too long: not ours
     RECORDS_READ_FAILED,  // something is there that could not be read now
                           // (no permission, a disk error): left as it is
+    RECORDS_READ_BUSY,    // another program has the file open: try again
 };
 
 enum RecordsAsideResult {

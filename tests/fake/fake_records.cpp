@@ -89,6 +89,7 @@ void RecordsFile::Release() {
 RecordsReadResult RecordsFile::Read(std::string* text, size_t maxBytes) {
     if (!R().exists) return RECORDS_ABSENT;
     if (R().readFails) return RECORDS_READ_FAILED;
+    if (R().fileOpen) return RECORDS_READ_BUSY;
     if (R().notAFile || R().text.size() > maxBytes) return RECORDS_NOT_A_FILE;
     *text = R().text;
     return RECORDS_READ;

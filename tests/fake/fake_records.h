@@ -24,7 +24,7 @@ void FailRecordsReads(bool fail);
 void FailRecordsWrites(bool fail);
 // Saves land but the folder's flush fails.
 void LeaveRecordsWritesUnconfirmed(bool unconfirmed);
-// Another program has the file open: saves are refused for now.
+// Another program has the file open: reads and saves are refused for now.
 void KeepRecordsFileOpen(bool open);
 // Another copy of the game holds the records until told otherwise.
 void HoldRecordsElsewhere(bool held);

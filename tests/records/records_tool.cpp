@@ -2,6 +2,8 @@
 // command line by the store's fault and crash tests:
 //   records_tool save STAGE UPDATES STEPS  one clear, as the game saves it
 //   records_tool hold SECONDS              holds the records that long
+//   records_tool open SECONDS              (Windows) has the records file
+//                                          open, shared with no one
 //   records_tool race STAGE COUNT          COUNT clears an update apart,
 //                                          each faster
 //   records_tool keep STAGE UPDATES STEPS SECONDS
@@ -96,6 +98,24 @@ int main(int argc, char** argv) {
             Sleep60th();
         return 0;
     }
+#ifdef _WIN32
+    if (command == "open" && argc == 3) {
+        wchar_t data[MAX_PATH];
+        const DWORD length = GetEnvironmentVariableW(L"APPDATA", data, MAX_PATH);
+        if (length == 0 || length >= MAX_PATH) return 1;
+        const std::wstring path =
+            std::wstring(data, length) + L"\\KELDORAIN\\records";
+        const HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, 0, nullptr,
+                                        OPEN_EXISTING, 0, nullptr);
+        if (file == INVALID_HANDLE_VALUE) return 1;
+        std::puts("open");
+        std::fflush(stdout);
+        for (int n = Number(argv[2]) * plat::UPDATES_PER_SECOND; n > 0; --n)
+            Sleep60th();
+        CloseHandle(file);
+        return 0;
+    }
+#endif
     if (command == "race" && argc == 4) {
         // A clear an update, far faster than anyone plays, with the
         // updates between as the game runs them.

@@ -101,6 +101,17 @@ def main(exe, work):
             ok(out == "saved" and "stage 1 300 30" in shown(),
                "the lock let go after the clear: saved between updates")
 
+            # ---- another program has the file open for a moment (an
+            # antivirus, a backup): tried again between updates
+            fresh()
+            opener = tool("open", 1, wait=False)
+            ok(opener.stdout.readline().strip() == b"open",
+               "another program has the file open")
+            out, _ = tool("keep", 1, 300, 30, 4)
+            opener.wait()
+            ok(out == "saved" and "stage 1 300 30" in shown(),
+               "the file open elsewhere for a moment: saved between updates")
+
             # ---- set aside, and what is read as it is
             fresh(b"garbage")
             with open(records + ".unreadable-1", "wb") as f:

@@ -104,16 +104,18 @@ RecordsReadResult ReadPath(const std::wstring& path, std::string* text,
     const DWORD attributes = GetFileAttributesW(path.c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES) {
         const DWORD error = GetLastError();
-        return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND
-                   ? RECORDS_ABSENT
-                   : RECORDS_READ_FAILED;
+        if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND)
+            return RECORDS_ABSENT;
+        return IsBriefly(error) ? RECORDS_READ_BUSY : RECORDS_READ_FAILED;
     }
     if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) return RECORDS_NOT_A_FILE;
     const HANDLE file = CreateFileW(
         path.c_str(), GENERIC_READ,
         FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
         OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE) return RECORDS_READ_FAILED;
+    if (file == INVALID_HANDLE_VALUE)
+        return IsBriefly(GetLastError()) ? RECORDS_READ_BUSY
+                                         : RECORDS_READ_FAILED;
     RecordsReadResult result = RECORDS_READ_FAILED;
     LARGE_INTEGER size;
     if (GetFileType(file) != FILE_TYPE_DISK) {
