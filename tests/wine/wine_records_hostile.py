@@ -139,6 +139,23 @@ def main(exe, work):
             ok(out == "new" and "stage 1 400 40" in shown(),
                "a read-only records file is replaced")
 
+            # ---- a records file kept elsewhere through a link
+            dotfiles = os.path.join(roaming[0], "keldorain-dotfiles")
+            fresh(None)
+            shutil.rmtree(dotfiles, ignore_errors=True)
+            os.makedirs(dotfiles)
+            with open(os.path.join(dotfiles, "records"), "wb") as f:
+                f.write(BEFORE)
+            os.symlink("../keldorain-dotfiles/records", records)
+            out, _ = tool("save", 2, 400, 40)
+            with open(os.path.join(dotfiles, "records"), "rb") as f:
+                through = f.read()
+            ok(out == "new" and os.path.islink(records) and
+               b"stage 1 500 50" in through and b"stage 2 400 40" in through and
+               os.listdir(dotfiles) == ["records"],
+               "records a link: saved through it, the link kept")
+            shutil.rmtree(dotfiles, ignore_errors=True)
+
             # ---- the records folder a file
             shutil.rmtree(folder, ignore_errors=True)
             with open(folder, "w") as f:

@@ -90,7 +90,7 @@ void CleanLeftovers(const std::wstring& path) {
     const HANDLE search =
         FindFirstFileW((path + NEW_SUFFIX + L"*").c_str(), &found);
     if (search == INVALID_HANDLE_VALUE) return;
-    const std::wstring folder = Here().folder + L"\\";
+    const std::wstring folder = path.substr(0, path.rfind(L'\\') + 1);
     do {
         if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0)
             DeleteFileW((folder + found.cFileName).c_str());
@@ -145,11 +145,37 @@ RecordsReadResult ReadPath(const std::wstring& path, std::string* text,
     return result;
 }
 
-RecordsWriteResult WritePath(const std::wstring& path, const std::string& text,
+// The file a save replaces: the name itself, or the file a link there
+// leads to (a records file kept with the player's settings elsewhere), so
+// the link stays a link.
+std::wstring Destination(const std::wstring& path) {
+    const HANDLE file = CreateFileW(
+        path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+        nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return path;
+    wchar_t final[MAX_PATH + 8];
+    const DWORD length = GetFinalPathNameByHandleW(
+        file, final, MAX_PATH + 8, FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
+    CloseHandle(file);
+    if (length == 0 || length >= MAX_PATH + 8) return path;
+    std::wstring found(final, length);
+    // "\\?\C:\..." for a drive's path.
+    const std::wstring prefix = L"\\\\?\\";
+    if (found.compare(0, prefix.size(), prefix) == 0 && found.size() > 6 &&
+        found[prefix.size() + 1] == L':')
+        found.erase(0, prefix.size());
+    return lstrcmpiW(found.c_str(), path.c_str()) == 0 ? path : found;
+}
+
+RecordsWriteResult WritePath(const std::wstring& name, const std::string& text,
                              bool held) {
     if (!MakeFolder(Here().folder)) return RECORDS_NOT_WRITTEN;
     // Under the hold no other save is half way: what is there was left.
-    if (held) CleanLeftovers(path);
+    const std::wstring path = Destination(name);
+    if (held) {
+        CleanLeftovers(name);
+        if (path != name) CleanLeftovers(path);
+    }
     // A name no file has: made by this open, never one planted before.
     static unsigned count = 0;
     const std::wstring temporary =
