@@ -129,6 +129,7 @@ void CGameFrame::LoadTextures() {
 
 void CGameFrame::Update() {
     mTitle.Update();
+    mRecordStore.Update();
     mbGoal = mStage.mbGoalReached;
     mGhost.ReadToggleKey();
 

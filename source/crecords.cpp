@@ -7,11 +7,14 @@ namespace {
 
 // The first line names the file and the version of its form; later
 // versions keep the lines below and may add others, which this one passes
-// over. The last line tells a whole file from one cut short.
+// over. The last line tells a whole file from one cut short; a cut file
+// still holds its whole lines, and the next save writes it whole again.
 constexpr const char* RECORDS_HEAD = "KELDORAIN records";
 constexpr int32_t RECORDS_VERSION = 1;
 constexpr const char* RECORDS_STAGE = "stage";
 constexpr const char* RECORDS_END = "end";
+// What an editor may put before the first line ("UTF-8 with BOM").
+constexpr const char* BYTE_ORDER_MARK = "\xEF\xBB\xBF";
 
 bool IsStage(int32_t stage) { return stage >= 0 && stage < RECORD_STAGES; }
 
@@ -71,7 +74,8 @@ bool IsHead(const Line& line) {
            version >= RECORDS_VERSION;
 }
 
-// "stage <stage> <updates> <steps>"; false for any other line.
+// "stage <stage> <updates> <steps>"; false for any other line, and for a
+// run of no time or no steps, which no clear is.
 bool ReadStageLine(const Line& line, int32_t* stage, RecordRun* run) {
     const char* at = line.begin;
     Line word[4];
@@ -80,7 +84,8 @@ bool ReadStageLine(const Line& line, int32_t* stage, RecordRun* run) {
     // The last word ends the line: nothing, not even a space, after it.
     return word[3].end == line.end && word[0].Is(RECORDS_STAGE) &&
            ReadNumber(word[1], stage) && ReadNumber(word[2], &run->updates) &&
-           ReadNumber(word[3], &run->steps);
+           ReadNumber(word[3], &run->steps) && run->updates > 0 &&
+           run->steps > 0;
 }
 
 }  // namespace
@@ -116,13 +121,24 @@ bool CRecords::Parse(const char* text, size_t length) {
     if (text == nullptr || length > MAX_TEXT_BYTES) return false;
     const char* at = text;
     const char* end = text + length;
+    const size_t mark = std::strlen(BYTE_ORDER_MARK);
+    if (length >= mark && std::memcmp(text, BYTE_ORDER_MARK, mark) == 0)
+        at += mark;
     Line line;
     if (!NextLine(&at, end, &line) || !IsHead(line)) return false;
     CRecords read;
     bool ended = false;
+    bool cut = false;
     while (NextLine(&at, end, &line)) {
-        // Nothing may follow the end but the end of the file.
-        if (ended) return false;
+        // Nothing may follow the end but empty lines.
+        if (ended) {
+            if (line.begin != line.end) return false;
+            continue;
+        }
+        // The last line without its line break was cut short: only the
+        // whole lines before it count.
+        cut = at == end && end[-1] != '\n';
+        if (cut) break;
         int32_t stage = 0;
         RecordRun run{};
         if (line.Is(RECORDS_END))
@@ -130,7 +146,7 @@ bool CRecords::Parse(const char* text, size_t length) {
         else if (ReadStageLine(line, &stage, &run))
             read.Offer(stage, run);
     }
-    if (!ended) return false;
+    if (!ended && !cut) return false;
     *this = read;
     return true;
 }

@@ -33,8 +33,9 @@ public:
     const RecordRun& Best(int32_t stage) const;
 
     // Reads the text form into this set (which starts empty); false, and
-    // this set left empty, when the text is no whole record file. Lines and
-    // stages this version does not know are passed over.
+    // this set left empty, when the text is no record file. Lines and
+    // stages this version does not know are passed over, and so are a
+    // byte-order mark, empty lines after the end and a last line cut short.
     bool Parse(const char* text, size_t length);
     // The text form of this set, into `text` (its memory reused, so a save
     // allocates nothing once a first one has).

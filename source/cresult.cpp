@@ -46,7 +46,11 @@ void CResult::CopyBest() {
     const CRecords& records = mpGameFrame->mRecordStore.Records();
     const int32_t stage = mpGameFrame->mStage.mStageNo;
     mbHasBest = records.Has(stage);
-    mbNewRecord = mpGameFrame->mbNewRecord;
+    // A record not kept says so in the mark's place; one still waiting a
+    // moment for another copy of the game shows neither.
+    const RecordsKeeping keeping = mpGameFrame->mRecordStore.Keeping();
+    mbNewRecord = mpGameFrame->mbNewRecord && keeping == KEEPING_SAVED;
+    mbNotSaved = mpGameFrame->mbNewRecord && keeping == KEEPING_LOST;
     if (!mbHasBest) return;
     TimeDigitsOfUpdates(records.Best(stage).updates, mBestTimeDigit);
     StepDigitsOfCount(records.Best(stage).steps, mBestStepDigit);
@@ -111,6 +115,9 @@ void CResult::DrawBest(plat::Sprite* sprite) {
     if (mbNewRecord)
         DrawScreenSprite(sprite, mNewRecordMat, mpRecordTexture,
                          RECORD_NEW_SOURCE, COLOUR_OPAQUE_WHITE);
+    if (mbNotSaved)
+        DrawScreenSprite(sprite, mNewRecordMat, mpRecordTexture,
+                         RECORD_NOT_SAVED_SOURCE, COLOUR_OPAQUE_WHITE);
 }
 
 void CResult::Release() {

@@ -36,10 +36,11 @@ public:
     // Left of the four step cells, drawn from 10000 steps on.
     plat::Matrix mTenThousandCell = {};
     // The stage's kept record on a line of its own under the panel, and the
-    // mark of a run that set it.
+    // mark of a run that set it (or of one that could not be saved).
     plat::Texture* mpRecordTexture = nullptr;  // "record.png"
     bool mbHasBest = false;
     bool mbNewRecord = false;
+    bool mbNotSaved = false;
     int32_t mBestTimeDigit[TIME_DIGITS] = {};
     int32_t mBestStepDigit[STEP_DIGITS] = {};  // ten-thousands first
     plat::Matrix mBestLabelMat = {};

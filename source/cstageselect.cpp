@@ -45,8 +45,12 @@ constexpr int32_t BLINK_STEP = 3;
 // A best time stands this far below the top of its number, centred under
 // it, clear of the stage's name and pips on the picture.
 constexpr float BEST_BELOW_NUMBER = 198.0f;
-constexpr float BEST_ROW_WIDTH =
-    DIGIT_CELL_SIZE * RECORD_DIGIT_SCALE * TIME_CELLS;
+constexpr float BEST_CELL = DIGIT_CELL_SIZE * RECORD_DIGIT_SCALE;
+constexpr float BEST_ROW_WIDTH = BEST_CELL * TIME_CELLS;
+// Under the time, its steps as on the result's best line: four cells (the
+// ten-thousands cell left of them, once needed), then "STEPS".
+constexpr int32_t TEN_THOUSANDS = 0;
+constexpr int32_t STEP_CELLS_SHOWN = STEP_DIGITS - 1;
 
 }  // namespace
 
@@ -97,13 +101,29 @@ void CStageSelect::CopyBest() {
         const NumberSprite& number = kNumbers[i];
         const float centre =
             number.x + float(number.source.right - number.source.left) / 2.0f;
-        PlaceTimeCells(mBestCell[i], centre - BEST_ROW_WIDTH / 2.0f,
-                       number.y + BEST_BELOW_NUMBER, RECORD_DIGIT_SCALE);
+        const float left = centre - BEST_ROW_WIDTH / 2.0f;
+        const float top = number.y + BEST_BELOW_NUMBER;
+        PlaceTimeCells(mBestCell[i], left, top, RECORD_DIGIT_SCALE);
+        PlaceSteps(i, left, top + BEST_CELL);
         const int32_t stage = i + 1;
         mbHasBest[i] = records.Has(stage);
-        if (mbHasBest[i])
-            TimeDigitsOfUpdates(records.Best(stage).updates, mBestDigit[i]);
+        if (!mbHasBest[i]) continue;
+        TimeDigitsOfUpdates(records.Best(stage).updates, mBestDigit[i]);
+        StepDigitsOfCount(records.Best(stage).steps, mBestStepDigit[i]);
     }
+}
+
+void CStageSelect::PlaceSteps(int32_t i, float left, float top) {
+    plat::Matrix size;
+    plat::MatrixScaling(&size, RECORD_DIGIT_SCALE, RECORD_DIGIT_SCALE, 1.0f);
+    for (int32_t cell = 0; cell < STEP_DIGITS; ++cell) {
+        plat::Matrix place;
+        plat::MatrixTranslation(&place, left + BEST_CELL * float(cell - 1),
+                                top, 0.0f);
+        plat::MatrixMultiply(&mBestStepCell[i][cell], &size, &place);
+    }
+    plat::MatrixTranslation(&mBestStepsLabelMat[i],
+                            left + BEST_CELL * STEP_CELLS_SHOWN, top, 0.0f);
 }
 
 void CStageSelect::Draw(plat::Sprite* sprite) {
@@ -127,10 +147,31 @@ void CStageSelect::DrawBest(plat::Sprite* sprite) {
                 DrawDigitCell(sprite, mBestCell[i][cell], mpDigitTexture,
                               DIGIT_SEPARATOR);
             else
-                DrawScreenSprite(sprite, mBestCell[i][cell], mpRecordTexture,
-                                 RECORD_DASH_SOURCE, COLOUR_OPAQUE_WHITE);
+                DrawDash(sprite, mBestCell[i][cell]);
         }
     }
+    for (int32_t i = 0; i < SELECT_STAGES; ++i) DrawSteps(sprite, i);
+}
+
+void CStageSelect::DrawDash(plat::Sprite* sprite, const plat::Matrix& cell) {
+    DrawScreenSprite(sprite, cell, mpRecordTexture, RECORD_DASH_SOURCE,
+                     COLOUR_OPAQUE_WHITE);
+}
+
+void CStageSelect::DrawSteps(plat::Sprite* sprite, int32_t i) {
+    // Four cells, the fifth only once needed; dashes before the first
+    // clear.
+    const int32_t* digits = mBestStepDigit[i];
+    const bool wide = mbHasBest[i] && digits[TEN_THOUSANDS] != 0;
+    for (int32_t cell = wide ? 0 : 1; cell < STEP_DIGITS; ++cell) {
+        if (mbHasBest[i])
+            DrawDigitCell(sprite, mBestStepCell[i][cell], mpDigitTexture,
+                          digits[cell]);
+        else
+            DrawDash(sprite, mBestStepCell[i][cell]);
+    }
+    DrawScreenSprite(sprite, mBestStepsLabelMat[i], mpRecordTexture,
+                     RECORD_STEPS_SOURCE, COLOUR_OPAQUE_WHITE);
 }
 
 void CStageSelect::Release() {

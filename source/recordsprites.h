@@ -9,6 +9,8 @@ constexpr plat::Rect RECORD_STEPS_SOURCE = {128, 0, 256, 32};  // "STEPS"
 // A dash in a digit strip's cell: a time not yet set.
 constexpr plat::Rect RECORD_DASH_SOURCE = {256, 0, 320, 64};
 constexpr plat::Rect RECORD_NEW_SOURCE = {0, 64, 320, 112};  // "NEW RECORD"
+// In the same place, a record that could not be kept.
+constexpr plat::Rect RECORD_NOT_SAVED_SOURCE = {0, 112, 320, 160};  // "NOT SAVED"
 
 // Record rows use the digit strip at half its size.
 constexpr float RECORD_DIGIT_SCALE = 0.5f;

@@ -45,7 +45,7 @@ TEXTURES = {
     "DownKey.png": (64, 64, KEY_BLACK_OPAQUE),
     "time.png": (704, 64, KEY_WHITE_CLEAR),
     "result.png": (1280, 720, None),
-    "record.png": (320, 112, None),
+    "record.png": (320, 160, None),
 }
 
 # Every source rectangle the game draws (left, top, right, bottom).
@@ -59,18 +59,18 @@ DRAWN += [("time.png", (64 * d, 0, 64 * d + 64, 64)) for d in range(11)]
 DRAWN += [("No.png", r) for r in [(0, 0, 50, 100), (50, 0, 114, 100), (115, 0, 205, 100),
                                   (205, 0, 295, 100), (295, 0, 385, 100), (385, 0, 475, 100)]]
 DRAWN += [(k + "Key.png", (0, 0, 64, 64)) for k in ("Right", "Left", "Up", "Down")]
-# The kept records' pieces: BEST, STEPS, the dash cell, NEW RECORD.
+# The kept records' pieces: BEST, STEPS, the dash cell, NEW RECORD, NOT SAVED.
 DRAWN += [("record.png", r) for r in [(0, 0, 128, 32), (128, 0, 256, 32), (256, 0, 320, 64),
-                                      (0, 64, 320, 112)]]
+                                      (0, 64, 320, 112), (0, 112, 320, 160)]]
 
 # Places that must stay dark and plain so what is drawn over them reads:
 # the banner on the title and result pictures, the digit rows on the result.
 CALM = [("Title.png", (395, 600, 885, 664)), ("result.png", (395, 600, 885, 664)),
         ("result.png", (616, 330, 1192, 394)), ("result.png", (616, 460, 936, 524))]
 # ... and the kept records: the best line and NEW RECORD on the result, the
-# best time under each number of the stage select.
+# best time and steps under each number of the stage select.
 CALM += [("result.png", (300, 564, 1012, 596)), ("result.png", (480, 242, 800, 290))]
-CALM += [("stageSelect.png", (x, y, x + 256, y + 32))
+CALM += [("stageSelect.png", (x, y, x + 256, y + 64))
          for x, y in [(197, 248), (519, 248), (837, 248), (197, 608), (517, 608), (837, 608)]]
 
 # sound: (shortest, longest) in seconds

@@ -105,7 +105,7 @@ TEST_F(OffscreenGame, EveryTextureLoadsAtTheSizeTheGameDrawsIt) {
         {"DownKey", game->mStage.mpDownKey, 64, 64},
         {"time", game->mTimer.mpTexture, 704, 64},
         {"result", game->mResult.mpBackTexture, 1280, 720},
-        {"record", game->mResult.mpRecordTexture, 320, 112},
+        {"record", game->mResult.mpRecordTexture, 320, 160},
     };
     for (const Size& s : sizes) {
         ASSERT_NE(s.texture, nullptr) << s.name;

@@ -3,7 +3,8 @@
 # the second time slower; the result screen marks the first as a new record
 # and keeps showing it after the second; the game started again reads it
 # back, and the stage select shows a stage's record that another copy of
-# the game saved.
+# the game saved. Last, with the records held by another, the run is marked
+# as not saved and ESC still ends the game at once.
 # Usage: records.sh <game program> <folder holding "GameResource v1.2">
 source "$(dirname "$0")/e2e_lib.sh"
 game=$(realpath "$1")
@@ -95,5 +96,33 @@ grep -q '^stage 0 ' "$records" && grep -q '^stage 1 3723 85$' "$records"
 check "both records are still in the file" test $? = 0
 quit_with_escape
 check "nothing went wrong on standard error" no_errors_reported
+
+# Another copy of the game holds the records (stopped while saving): the
+# goal does not wait for it, the result says the record was not saved, and
+# ESC still ends the game at once. A slow record of the tutorial makes this
+# run a new one.
+sed -i 's/^stage 0 .*/stage 0 9999999 9999/' "$records"
+cp "$records" "$E2E_WORK/before-held"
+timeout 120 python3 -c 'import fcntl, sys, time
+lock = open(sys.argv[1], "a")
+fcntl.flock(lock, fcntl.LOCK_EX)
+print("held", flush=True)
+time.sleep(120)' "$XDG_DATA_HOME/keldorain/records.lock" >"$E2E_WORK/holder.out" &
+holder=$!
+wait_for 10 grep -q held "$E2E_WORK/holder.out" || e2e_fail "the lock was taken"
+start_game "$game" "$content"
+answer_no_to_the_question
+wait_for 10 shows_something 640 300 200 100 || e2e_fail "the title showed up with the lock held"
+clear_the_tutorial held 0
+new_record_mark first >/dev/null
+check "the lock held: the result marks the run" at_least "$(new_record_mark held)" 500
+check "and the mark is not NEW RECORD" at_least \
+    "$(differing_pixels "$E2E_WORK/first-mark.png" "$E2E_WORK/held-mark.png" 3%)" 500
+hold_key Escape 0.2
+check "the lock held: ESC ends the game within seconds" wait_for 5 game_ended
+kill "$holder"
+check "the records were left as they were" cmp -s "$records" "$E2E_WORK/before-held"
+check "and the game said the run could not be kept" \
+    grep -q "new records could not be kept" "$E2E_WORK/game.err"
 
 e2e_finish

@@ -1,7 +1,9 @@
 // The fake's records file: a string in memory, which a test can fill, read
-// back, make unreadable or make every save fail on.
+// back, make unreadable, hold from "another game" or make every save fail
+// on.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 namespace fake {
@@ -14,15 +16,28 @@ void ResetRecords();
 void SetRecordsFile(const std::string& text);
 bool RecordsFileExists();
 const std::string& RecordsFile();
-// Something is there that cannot be read as a file (a folder, a pipe).
+// Something is there that is not a file (a folder, a pipe).
 void MakeRecordsUnreadable();
+// Something is there, but reading it fails (no permission, a disk error).
+void FailRecordsReads(bool fail);
 // Saves fail (a full disk, a read-only folder) until told otherwise.
 void FailRecordsWrites(bool fail);
+// Saves land but the folder's flush fails.
+void LeaveRecordsWritesUnconfirmed(bool unconfirmed);
+// Another program has the file open: reads and saves are refused for now.
+void KeepRecordsFileOpen(bool open);
+// Another copy of the game holds the records until told otherwise.
+void HoldRecordsElsewhere(bool held);
+// The longest wait any hold asked for, in milliseconds.
+int32_t LongestRecordsWait();
 // Moving an unreadable file aside fails too.
 void FailRecordsSetAside(bool fail);
 // Saves attempted and those that landed; the texts moved aside.
 int RecordsWriteAttempts();
 int RecordsWrites();
 int RecordsSetAside();
+// A file beside the records, as `RecordsFile::WriteBeside` left it; empty
+// when none.
+std::string RecordsBeside(const std::string& name);
 
 }  // namespace fake

@@ -10,10 +10,14 @@
 namespace {
 
 // The rules of the records file, written out plainly: LF or CR LF ends a
-// line; the first line is "KELDORAIN records <version>", version 1 or
-// more; the last is "end" and nothing follows it; "stage <n> <updates>
-// <steps>" with numbers of digits alone, none past 2^31 - 1, keeps the
-// better run of stage n when n is 0 to 6; every other line is passed over.
+// line; a UTF-8 byte-order mark before the first is nothing; the first
+// line is "KELDORAIN records <version>", version 1 or more; after "end"
+// only empty lines; a last line without its LF was cut short and is
+// dropped, the whole lines before it kept, "end" or none (a file of
+// whole lines ends with "end"); "stage <n>
+// <updates> <steps>" with numbers of digits alone, none past 2^31 - 1 and
+// neither the time nor the steps 0, keeps the better run of stage n when n
+// is 0 to 6; every other line is passed over.
 std::vector<std::string> Lines(const std::string& text) {
     std::vector<std::string> lines;
     size_t start = 0;
@@ -53,23 +57,37 @@ std::vector<std::string> Words(const std::string& line) {
 
 bool Expected(const std::string& text, CRecords* expected) {
     if (text.size() > CRecords::MAX_TEXT_BYTES) return false;
-    const std::vector<std::string> lines = Lines(text);
+    const std::string bom = "\xEF\xBB\xBF";
+    const std::string body =
+        text.compare(0, bom.size(), bom) == 0 ? text.substr(bom.size()) : text;
+    const std::vector<std::string> lines = Lines(body);
     const std::string head = "KELDORAIN records ";
     long long version = 0;
-    if (lines.size() < 2 || lines[0].compare(0, head.size(), head) != 0 ||
-        !Number(lines[0].substr(head.size()), &version) || version < 1 ||
-        lines.back() != "end")
+    if (lines.empty() || lines[0].compare(0, head.size(), head) != 0 ||
+        !Number(lines[0].substr(head.size()), &version) || version < 1)
         return false;
-    for (size_t i = 1; i + 1 < lines.size(); ++i) {
-        if (lines[i] == "end") return false;
+    // The head is read even when cut; a later last line without its LF is
+    // not, unless after the end, where it must be empty like the rest.
+    const bool cutLast = body.back() != '\n';
+    bool ended = false;
+    for (size_t i = 1; i < lines.size(); ++i) {
+        if (ended) {
+            if (!lines[i].empty()) return false;
+            continue;
+        }
+        if (i + 1 == lines.size() && cutLast) return true;
+        if (lines[i] == "end") {
+            ended = true;
+            continue;
+        }
         const std::vector<std::string> words = Words(lines[i]);
         long long stage, updates, steps;
         if (words.size() == 4 && words[0] == "stage" &&
             Number(words[1], &stage) && Number(words[2], &updates) &&
-            Number(words[3], &steps))
+            Number(words[3], &steps) && updates > 0 && steps > 0)
             expected->Offer(int32_t(stage), {int32_t(updates), int32_t(steps)});
     }
-    return true;
+    return ended;
 }
 
 bool Same(const CRecords& a, const CRecords& b) {

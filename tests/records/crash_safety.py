@@ -42,11 +42,13 @@ def main(argv):
             if check.returncode != 0:
                 print("after kill %d the records file is not whole" % kill)
                 broken += 1
-        # A save killed half way leaves at most its one new file.
-        leftovers = [n for n in os.listdir(os.path.dirname(records))
-                     if n not in ("records", "records.lock", "records.new")]
-        if leftovers:
-            print("left behind:", leftovers)
+        # A save killed half way leaves at most its one new file; the next
+        # save takes it away.
+        left = [n for n in os.listdir(os.path.dirname(records))
+                if n not in ("records", "records.lock")]
+        leftovers = [n for n in left if not n.startswith("records.new-")]
+        if leftovers or len(left) > 1:
+            print("left behind:", left)
             broken += 1
         print("%d kills, %d broken" % (kills, broken))
         return 1 if broken else 0

@@ -24,17 +24,13 @@ cleanup() {
     rm -rf "$WORK"
 }
 trap cleanup EXIT
-failed=0
-check() {  # what, condition
-    if eval "$2"; then
-        echo "ok: $1"
-    else
-        echo "FAILED: $1"
-        failed=1
-    fi
+source "$(dirname "$0")/records_lib.sh"
+# One line on standard error saying $1, and at most the closing word of a
+# game whose new records were lost.
+told_once() {
+    [ "$(grep -vc "new records could not be kept" "$WORK/err")" = 1 ] &&
+        grep -q "$1" "$WORK/err"
 }
-# One line on standard error saying $1.
-told_once() { [ "$(wc -l < "$WORK/err")" = 1 ] && grep -q "$1" "$WORK/err"; }
 # Only the records, the lock and what was set aside: no new file left half
 # written.
 nothing_else() {
@@ -116,9 +112,6 @@ set_aside_case "a pipe" 'mkfifo "$X/keldorain/records"' \
     '[ -p "$X/keldorain/records.unreadable-1" ]'
 set_aside_case "garbage" 'head -c 3000 /dev/urandom > "$X/keldorain/records"; cp "$X/keldorain/records" "$WORK/kept"' \
     'cmp -s "$X/keldorain/records.unreadable-1" "$WORK/kept"'
-set_aside_case "a file cut short" \
-    'printf "KELDORAIN records 1\nstage 4 100 10\nen" > "$X/keldorain/records"' \
-    'grep -q "stage 4 100 10" "$X/keldorain/records.unreadable-1"'
 set_aside_case "a file too large" \
     '{ echo "KELDORAIN records 1"; head -c 70000 /dev/zero | tr "\0" "#"; echo; echo end; } > "$X/keldorain/records"' \
     '[ "$(stat -c %s "$X/keldorain/records.unreadable-1")" -gt 70000 ]'

@@ -84,10 +84,10 @@ TEST(Records, MergeKeepsTheBetterOfEachStage) {
 TEST(Records, TextRoundTripsAndLaterLinesArePassedOver) {
     CRecords records;
     records.Offer(0, {3725, 42});
-    records.Offer(6, {2147483647, 0});
+    records.Offer(6, {2147483647, 1});
     std::string text = "what was there before";
     records.Format(&text);
-    EXPECT_EQ(text, FileOf("stage 0 3725 42\nstage 6 2147483647 0\n"));
+    EXPECT_EQ(text, FileOf("stage 0 3725 42\nstage 6 2147483647 1\n"));
     EXPECT_EQ(AllShown(Parsed(text)), AllShown(records));
 
     struct Case {
@@ -109,6 +109,21 @@ TEST(Records, TextRoundTripsAndLaterLinesArePassedOver) {
          "- - - - - - -"},
         {"CR LF line ends", "KELDORAIN records 1\r\nstage 3 60 7\r\nend\r\n",
          "- - - 60/7 - - -"},
+        {"no time or no steps is no run",
+         FileOf("stage 1 0 5\nstage 2 5 0\nstage 3 1 1\n"), "- - - 1/1 - - -"},
+        // What an editor may do to it.
+        {"a byte-order mark", "\xEF\xBB\xBF" + FileOf("stage 1 100 10\n"),
+         "- 100/10 - - - - -"},
+        {"empty lines after the end", FileOf("stage 1 100 10\n") + "\n\r\n\n",
+         "- 100/10 - - - - -"},
+        {"no line break after the end", "KELDORAIN records 1\nstage 1 100 10\nend",
+         "- 100/10 - - - - -"},
+        // Cut short: the whole lines before the cut are kept.
+        {"cut inside the end", "KELDORAIN records 1\nstage 1 100 10\nen",
+         "- 100/10 - - - - -"},
+        {"cut inside a stage line",
+         "KELDORAIN records 1\nstage 1 100 10\nstage 2 300 3",
+         "- 100/10 - - - - -"},
     };
     for (const Case& c : cases) {
         CRecords read;
@@ -127,9 +142,12 @@ TEST(Records, WhatIsNoWholeRecordFileIsRefused) {
         {"another file", "[Desktop Entry]\nName=KELDORAIN\n"},
         {"no version", "KELDORAIN records\nstage 1 100 10\nend\n"},
         {"version 0", "KELDORAIN records 0\nstage 1 100 10\nend\n"},
-        {"cut short before the end", whole.substr(0, whole.size() - 4)},
-        {"cut inside the end", whole.substr(0, whole.size() - 2)},
+        {"a cut head", "KELDORAIN rec"},
+        // Cut exactly between two lines is no different from lines lost.
+        {"whole lines but no end", whole.substr(0, whole.size() - 4)},
         {"something after the end", whole + "stage 2 1 1\n"},
+        {"something after empty lines after the end", whole + "\n\nx\n"},
+        {"a byte-order mark not at the start", "\xEF\xBB\xBF\xEF\xBB\xBF" + whole},
         {"a zero byte", std::string("KELDORAIN records 1\n\0end\n", 25)},
         {"too long", HEAD + std::string(CRecords::MAX_TEXT_BYTES, '#') + "\nend\n"},
     };
@@ -186,6 +204,9 @@ protected:
     }
     bool NewRecordShown() const {
         return !DrawsFrom(RECORD_NEW_SOURCE).empty();
+    }
+    bool NotSavedShown() const {
+        return !DrawsFrom(RECORD_NOT_SAVED_SOURCE).empty();
     }
     static std::vector<fake::DrawRecord> DrawsFrom(const plat::Rect& source) {
         std::vector<fake::DrawRecord> found;
@@ -289,13 +310,111 @@ TEST_F(RecordsGameTest, AFileThatCannotBeReadIsSetAsideNeverWrittenOver) {
         ClearTutorial(300, 10);
         testing::internal::GetCapturedStderr();
         EXPECT_EQ(fake::RecordsWrites(), c.writes) << c.what;
-        EXPECT_TRUE(NewRecordShown()) << c.what;
+        EXPECT_EQ(NewRecordShown(), c.writes == 1) << c.what;
+        EXPECT_EQ(NotSavedShown(), c.writes == 0) << c.what;
         EXPECT_EQ(DrawnRecordCells(), "00:00:050010") << c.what;
         if (c.writes == 0)
             EXPECT_TRUE(fake::RecordsFileExists()) << c.what;
         else
             EXPECT_EQ(fake::RecordsFile(), FileOf("stage 0 300 10\n")) << c.what;
     }
+}
+
+TEST_F(RecordsGameTest, WhatCannotBeMovedAsideIsToldOnceInEveryClear) {
+    fake::MakeRecordsUnreadable();
+    fake::FailRecordsSetAside(true);
+    testing::internal::CaptureStderr();
+    game->mRecordStore.Load();
+    for (int32_t clear = 0; clear < 3; ++clear) {
+        ClearTutorial(300 - clear, 10);
+        EXPECT_TRUE(NotSavedShown()) << clear;
+        BackToTitle();
+    }
+    const std::string told = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(told.find("nor moved aside"), told.rfind("nor moved aside"))
+        << told;
+    EXPECT_EQ(fake::RecordsWrites(), 0);
+}
+
+// Whatever stands in a save's way, the goal never waits for it: the run is
+// kept in memory, the result says it is not saved, and the game saves it
+// once the way is clear (between updates when another only has it for a
+// while, else at the next clear or at the end).
+TEST_F(RecordsGameTest, ASaveInTheWayWaitsInMemoryAndTheResultSaysSo) {
+    struct Case {
+        const char* what;
+        void (*trouble)(bool);
+        const char* told;
+        bool triedBetweenUpdates;
+    };
+    const Case cases[] = {
+        {"another copy of the game holds the records",
+         fake::HoldRecordsElsewhere, "held by another program", true},
+        {"another program has the file open", fake::KeepRecordsFileOpen,
+         "held by another program", true},
+        {"a full disk", fake::FailRecordsWrites, "could not be saved", false},
+        {"the file cannot be read now", fake::FailRecordsReads,
+         "cannot be read now", false},
+    };
+    const std::string before = FileOf("stage 3 900 60\n");
+    const std::string after = FileOf("stage 0 300 10\nstage 3 900 60\n");
+    for (const Case& c : cases) {
+        Restart();
+        fake::SetRecordsFile(before);
+        game->mRecordStore.Load();
+        c.trouble(true);
+        testing::internal::CaptureStderr();
+        ClearTutorial(300, 10);
+        // The fade to the result outlasts the second a save may wait.
+        EXPECT_TRUE(NotSavedShown()) << c.what;
+        EXPECT_FALSE(NewRecordShown()) << c.what;
+        EXPECT_EQ(fake::RecordsFile(), before) << c.what;
+        EXPECT_EQ(fake::RecordsSetAside(), 0) << c.what;
+        EXPECT_EQ(DrawnRecordCells(), "00:00:050010") << c.what;
+
+        c.trouble(false);
+        Step(CRecordStore::RETRY_UPDATES);
+        EXPECT_EQ(fake::RecordsFile() == after, c.triedBetweenUpdates) << c.what;
+        EXPECT_EQ(NewRecordShown(), c.triedBetweenUpdates) << c.what;
+        EXPECT_NE(NotSavedShown(), c.triedBetweenUpdates) << c.what;
+        // Tried once more as the game ends.
+        game.reset();
+        EXPECT_EQ(fake::RecordsFile(), after) << c.what;
+        const std::string told = testing::internal::GetCapturedStderr();
+        EXPECT_NE(told.find(c.told), std::string::npos) << c.what << told;
+        EXPECT_EQ(told.find('\n'), told.size() - 1) << c.what << told;
+        Start();
+    }
+}
+
+TEST_F(RecordsGameTest, AtTheEndAHeldSaveWaitsASecondAtMostAndSaysItIsLost) {
+    fake::HoldRecordsElsewhere(true);
+    testing::internal::CaptureStderr();
+    ClearTutorial(300, 10);
+    EXPECT_EQ(fake::LongestRecordsWait(), 0);  // no wait during play
+    game.reset();
+    const std::string told = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(fake::LongestRecordsWait(), CRecordStore::FINISH_WAIT_MILLIS);
+    EXPECT_LE(CRecordStore::FINISH_WAIT_MILLIS, 1000);
+    EXPECT_FALSE(fake::RecordsFileExists());
+    EXPECT_NE(told.find("records could not be kept in /fake/keldorain/records"),
+              std::string::npos) << told;
+    Start();
+}
+
+TEST_F(RecordsGameTest, ASaveTheDiskDidNotConfirmIsASaveAndToldAsOne) {
+    fake::LeaveRecordsWritesUnconfirmed(true);
+    testing::internal::CaptureStderr();
+    ClearTutorial(300, 10);
+    BackToTitle();
+    ClearTutorial(200, 10);
+    const std::string told = testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(NewRecordShown());
+    EXPECT_EQ(fake::RecordsFile(), FileOf("stage 0 200 10\n"));
+    EXPECT_NE(told.find("saved to /fake/keldorain/records, but the disk did "
+                        "not confirm it"),
+              std::string::npos) << told;
+    EXPECT_EQ(told.find('\n'), told.size() - 1) << told;
 }
 
 TEST_F(RecordsGameTest, AFailedSaveIsToldOnceAndTriedAgainAtTheNextClear) {
@@ -346,16 +465,31 @@ TEST_F(RecordsGameTest, ResultDrawsTheBestLineAndTheMarkInTheirPlaces) {
 
 TEST_F(RecordsGameTest, StageSelectShowsEachStagesBestUnderItsNumber) {
     fake::SetRecordsFile(
-        FileOf("stage 0 60 1\nstage 2 3725 9\nstage 6 359999 3\n"));
+        FileOf("stage 0 60 1\nstage 2 3725 9\nstage 6 359999 12345\n"));
     game->mRecordStore.Load();
     EnterSelect();
+    // The times, then the steps, each followed by STEPS (not a cell).
     EXPECT_EQ(DrawnRecordCells(),
               "--:--:--"
               "00:01:02"
               "--:--:--"
               "--:--:--"
               "--:--:--"
-              "01:39:59");
+              "01:39:59"
+              "----" "0009" "----" "----" "----" "12345");
+    // The steps under the time, as on the result's best line: four cells
+    // from the time's left, the fifth left of them, then STEPS.
+    const auto labels = DrawsFrom(RECORD_STEPS_SOURCE);
+    ASSERT_EQ(labels.size(), 6u);
+    EXPECT_EQ(Corner(labels[1]).x, 519.0f + 128.0f);
+    EXPECT_EQ(Corner(labels[1]).y, 280.0f);
+    EXPECT_EQ(Corner(labels[5]).y, 640.0f);
+    std::vector<float> stepsLeft;
+    for (const fake::DrawRecord& d : fake::Recorded().frameDraws)
+        if (d.transform.m[0][0] == RECORD_DIGIT_SCALE && Corner(d).y == 640.0f &&
+            Corner(d).x >= 800.0f && d.texture == game->mTimer.mpTexture)
+            stepsLeft.push_back(Corner(d).x);
+    EXPECT_EQ(stepsLeft, (std::vector<float>{805, 837, 869, 901, 933}));
     // Centred under each number, clear of the picture's names and pips.
     const float left[] = {197, 519, 837, 197, 517, 837};
     const float top[] = {248, 248, 248, 608, 608, 608};
@@ -383,7 +517,8 @@ TEST_F(RecordsGameTest, StageSelectShowsEachStagesBestUnderItsNumber) {
               "--:--:--"
               "--:--:--"
               "--:--:--"
-              "01:39:59");
+              "01:39:59"
+              "----" "0004" "----" "----" "----" "12345");
 }
 
 TEST(Records, HelpNamesWhereTheyAreKept) {

@@ -173,9 +173,9 @@ TEST_F(StageSelectTest, DrawsThePictureThenTheSixNumbersInPlace) {
         {{295, 0, 385, 100}, 600, 410}, {{385, 0, 475, 100}, 920, 410},
     };
     const auto& all = fake::Recorded().frameDraws;
-    // After the numbers, each stage's best time in eight cells, tested on
-    // their own.
-    ASSERT_EQ(all.size(), 1u + 6u + 6u * 8u + 1u);
+    // After the numbers, each stage's best time in eight cells, then its
+    // steps in four and STEPS, tested on their own.
+    ASSERT_EQ(all.size(), 1u + 6u + 6u * 8u + 6u * 5u + 1u);
     EXPECT_EQ(all[0].texture, game->mStageSelect.mpBackTexture);
     EXPECT_EQ(all[0].source.right, 1280);
     EXPECT_EQ(all[0].source.bottom, 720);

@@ -13,15 +13,16 @@ foreach(scenario play full-screen wall-time webgl1 no-webgl gamepad context-loss
   add_test(NAME web_${scenario}
            COMMAND node ${WEB_TEST} ${scenario} ${KELDORAIN_WEB_DIR} ${CONTENT})
 endforeach()
-# The sound and the sprite batch alone, on test pages of their own
-# (sound_rules.cpp, pixel_probe.cpp).
-foreach(scenario sound-rules pixels)
+# The sound, the sprite batch and the records alone, on test pages of their
+# own (sound_rules.cpp, pixel_probe.cpp, records_page.cpp).
+foreach(scenario sound-rules pixels records-page)
   add_test(NAME web_${scenario}
            COMMAND node ${WEB_TEST} ${scenario} ${KELDORAIN_WEB_TEST_PAGES}
                    ${CONTENT})
 endforeach()
 set_tests_properties(web_play web_full-screen web_wall-time web_webgl1
-                     web_no-webgl web_sound-rules web_pixels web_gamepad
+                     web_no-webgl web_sound-rules web_pixels web_records-page
+                     web_gamepad
                      web_context-loss web_touch web_loading web_hidden
                      web_offline web_update web_zip
                      web_layouts web_records web_ghost web_compositing

@@ -8,9 +8,10 @@
 // is not 60 Hz), webgl1 (the picture without WebGL 2), no-webgl (the error
 // box in the page), gamepad (the question, the keys and the quit on pads the
 // test holds in place of the browser's); on test pages of their own,
-// sound-rules (the sound's play rules) and pixels (the sprite batch on known
-// sprites); records (best runs kept across a reload); ghost (the best run
-// walked again, after a reload too); and the page's own
+// sound-rules (the sound's play rules), pixels (the sprite batch on known
+// sprites) and records-page (the records in a full page storage); records
+// (best runs kept across a reload); ghost (the best run walked again, after
+// a reload too); and the page's own
 // scenarios, in page_scenarios.js.
 'use strict';
 
@@ -568,6 +569,20 @@ const scenarios = {
     return problems;
   },
 
+  // The records in a full or odd page storage: records_page.cpp runs the
+  // cases and says how each went.
+  async 'records-page'(browser, origin) {
+    const {page, problems, trace} = await openGame(browser, origin, undefined, 'records_page.html');
+    const start = Date.now();
+    while (!trace.some((line) => line.startsWith('records page:')) && Date.now() - start < 20000) await sleep(100);
+    const said = trace.filter((line) => /^(ok|FAIL) /.test(line));
+    for (const line of said) check(line.slice(line.indexOf(' ') + 1), line.startsWith('ok '));
+    check('every records case ran', said.length === 5 && trace.includes('records page: done'), trace.join('\n'));
+    await page.close();
+    // The store's own words on what it found are expected here.
+    return problems.filter((p) => !p.includes('keldorain: '));
+  },
+
   // The six play rules, heard: see sound_rules.cpp for the steps. The
   // sounding runs of the output are told apart by silence, so no check
   // depends on the output's latency.
@@ -803,7 +818,7 @@ const BROWSER_ARGS = {
 };
 
 // The page each scenario opens in its folder.
-const PAGE = {'sound-rules': 'sound_rules.html', pixels: 'pixel_probe.html'};
+const PAGE = {'sound-rules': 'sound_rules.html', pixels: 'pixel_probe.html', 'records-page': 'records_page.html'};
 
 (async () => {
   if (!scenarios[scenario] || !fs.existsSync(path.join(pageDir, PAGE[scenario] || 'index.html'))) {

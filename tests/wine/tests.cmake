@@ -81,6 +81,14 @@ if(KELDORAIN_WINE_TEST AND WINE_PROGRAM AND MINGW_CXX AND XVFB_PROGRAM AND XDOTO
 
   # Three walks through the tutorial in real time.
   add_wine_play(wine_records wine_records.py 600)
+  # The records folder made hostile, driven by the record store's tool.
+  add_test(NAME wine_records_hostile
+           COMMAND ${SYSTEM_PYTHON}
+                   ${CMAKE_CURRENT_LIST_DIR}/wine_records_hostile.py
+                   ${WINDOWS_BUILD_DIR}/records_tool.exe ${CMAKE_BINARY_DIR}/wine
+           WORKING_DIRECTORY ${CMAKE_SOURCE_DIR})
+  set_tests_properties(wine_records_hostile PROPERTIES LABELS wine TIMEOUT 300
+                       RESOURCE_LOCK wine_prefix)
   set_tests_properties(wine_records PROPERTIES PROCESSORS 4)
   # The tutorial cleared, then its ghost seen twice.
   add_wine_play(wine_ghost wine_ghost.py 400)

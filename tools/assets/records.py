@@ -8,12 +8,16 @@ BEST = (0, 0, 128, 32)
 STEPS = (128, 0, 256, 32)
 DASH = (256, 0, 320, 64)      # a digit strip cell, drawn at half size
 NEW_RECORD = (0, 64, 320, 112)
-SIZE = (320, 112)
+NOT_SAVED = (0, 112, 320, 160)  # in NEW RECORD's place, a record not kept
+SIZE = (320, 160)
 
 LABEL_TOP = (240, 240, 255, 255)
 LABEL_LOW = (180, 196, 240, 255)
 GOLD_HI = (255, 240, 180, 255)
 GOLD_LO = (214, 140, 44, 255)
+# the label's silver dimmed toward the dusk red of a warning
+ASH_HI = (236, 226, 226, 255)
+ASH_LO = (176, 84, 84, 255)
 
 
 def piece(rect):
@@ -44,6 +48,10 @@ def record_pieces():
                  outline=(36, 18, 4, 255), outline_width=3, glow_color=(255, 170, 60, 150),
                  glow_radius=6, spacing=4)
     img.paste(mark, NEW_RECORD[:2])
+    lost = piece(NOT_SAVED)
+    P.fancy_text(lost, (160, 24), "NOT SAVED", P.font(P.SERIF_BOLD, 32), ASH_HI, ASH_LO,
+                 outline=(30, 8, 8, 255), outline_width=3, spacing=4)
+    img.paste(lost, NOT_SAVED[:2])
     return img
 
 

@@ -510,7 +510,10 @@ def pips(img, cx, cy, filled, total=6):
 def stage_select():
     w, h = 1280, 720
     img = night_backdrop(w, h, 7331, maze_alpha=40)
-    img.alpha_composite(starfield(w, h, 99, 160))
+    # no star where a stage's best time and steps are drawn
+    rows = [(x, y) for x in (197, 517, 519, 837) for y in (248, 608)]
+    img.alpha_composite(starfield(w, h, 99, 160, lambda sx, sy: not any(
+        x - 2 <= sx < x + 258 and y - 2 <= sy < y + 66 for x, y in rows)))
     vignette(img, 160)
     label = P.font(P.SANS_CONDENSED_BOLD, 22)
     for n, ((x, y), (x0, y0, x1, y1)) in enumerate(zip(NUMBER_SCREEN, NUMBER_RECTS), start=1):
@@ -520,10 +523,11 @@ def stage_select():
         P.fancy_text(img, (cx, cy + 100), STAGE_NAMES[n - 1], label, (230, 236, 255, 255),
                      (170, 184, 230, 255), outline=(6, 6, 20, 255), outline_width=2, spacing=2)
         pips(img, cx, cy + 130, n)
-    P.fancy_text(img, (640, 322), "CHOOSE YOUR PATH", P.font(P.SERIF_BOLD, 44), GOLD_HI, GOLD_LO,
+    # low enough to leave the upper row's best steps clear
+    P.fancy_text(img, (640, 344), "CHOOSE YOUR PATH", P.font(P.SERIF_BOLD, 44), GOLD_HI, GOLD_LO,
                  outline=(30, 16, 4, 255), outline_width=3, glow_color=(255, 160, 60, 90),
                  glow_radius=12, spacing=6)
-    ornament_line(img, 640, 322, 110, 345)
+    ornament_line(img, 640, 344, 110, 345)
     hint = "←  →  ↑  ↓  choose      ENTER  start      K  title"
     P.fancy_text(img, (640, 690), hint, P.font(P.SANS_BOLD, 20), (190, 200, 230, 255),
                  (150, 160, 200, 255), outline=(0, 0, 0, 255), outline_width=2, spacing=1)

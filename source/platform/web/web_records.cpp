@@ -11,26 +11,27 @@ namespace {
 
 // Storage a browser refuses (private windows, storage switched off) reads
 // as no records and fails every save; the game plays on.
-EM_JS(int, RecordsLengthInPage, (), {
+EM_JS(int, RecordsLengthInPage, (const char* key), {
     try {
-        var text = window.localStorage.getItem("keldorain/records");
+        var text = window.localStorage.getItem(UTF8ToString(key));
         return text === null ? -1 : lengthBytesUTF8(text);
     } catch (refused) {
         return -1;
     }
 });
 
-EM_JS(void, RecordsCopyInPage, (char* into, int bytes), {
+EM_JS(void, RecordsCopyInPage, (const char* key, char* into, int bytes), {
     try {
-        stringToUTF8(window.localStorage.getItem("keldorain/records") || "",
+        stringToUTF8(window.localStorage.getItem(UTF8ToString(key)) || "",
                      into, bytes);
     } catch (refused) {
         HEAPU8[into] = 0;
     }
 });
 
-// The item moved to the first free "keldorain/records.unreadable-<n>";
-// that n, or 0 when it could not be.
+// The item moved to the first free "keldorain/records.unreadable-<n>":
+// that n; 0 when it could not be; -1 when the storage had no room for the
+// copy and the item was removed instead.
 EM_JS(int, RecordsSetAsideInPage, (), {
     try {
         var storage = window.localStorage;
@@ -39,7 +40,12 @@ EM_JS(int, RecordsSetAsideInPage, (), {
         for (var n = 1; n <= 1000; n++) {
             var aside = "keldorain/records.unreadable-" + n;
             if (storage.getItem(aside) !== null) continue;
-            storage.setItem(aside, text);
+            try {
+                storage.setItem(aside, text);
+            } catch (full) {
+                storage.removeItem("keldorain/records");
+                return -1;
+            }
             storage.removeItem("keldorain/records");
             return n;
         }
@@ -48,16 +54,36 @@ EM_JS(int, RecordsSetAsideInPage, (), {
     return 0;
 });
 
-EM_JS(int, RecordsWriteInPage, (const char* text), {
+EM_JS(int, RecordsWriteInPage, (const char* key, const char* text), {
     try {
-        window.localStorage.setItem("keldorain/records", UTF8ToString(text));
+        window.localStorage.setItem(UTF8ToString(key), UTF8ToString(text));
         return 1;
     } catch (full) {
         return 0;
     }
 });
 
+constexpr const char* RECORDS_KEY = "keldorain/records";
+constexpr const char* KEY_FOLDER = "keldorain/";
 constexpr const char* RECORDS_PLACE = "localStorage keldorain/records";
+
+plat::RecordsReadResult ReadKey(const std::string& key, std::string* text,
+                                size_t maxBytes) {
+    const int length = RecordsLengthInPage(key.c_str());
+    if (length < 0) return plat::RECORDS_ABSENT;
+    if (size_t(length) > maxBytes) return plat::RECORDS_NOT_A_FILE;
+    text->assign(size_t(length) + 1, '\0');
+    RecordsCopyInPage(key.c_str(), &(*text)[0], length + 1);
+    text->resize(size_t(length));
+    return plat::RECORDS_READ;
+}
+
+plat::RecordsWriteResult WriteKey(const std::string& key,
+                                  const std::string& text) {
+    return RecordsWriteInPage(key.c_str(), text.c_str()) != 0
+               ? plat::RECORDS_WRITTEN
+               : plat::RECORDS_NOT_WRITTEN;
+}
 
 }  // namespace
 
@@ -65,30 +91,40 @@ namespace plat {
 
 std::string RecordsPlace() { return RECORDS_PLACE; }
 
-RecordsReadResult ReadRecords(std::string* text, size_t maxBytes) {
-    const int length = RecordsLengthInPage();
-    if (length < 0) return RECORDS_ABSENT;
-    if (size_t(length) > maxBytes) return RECORDS_UNREADABLE;
-    text->assign(size_t(length) + 1, '\0');
-    RecordsCopyInPage(&(*text)[0], length + 1);
-    text->resize(size_t(length));
-    return RECORDS_READ;
-}
-
-std::string SetRecordsAside() {
-    const int n = RecordsSetAsideInPage();
-    return n == 0 ? "" : std::string(RECORDS_PLACE) + ".unreadable-" +
-                             std::to_string(n);
-}
-
-bool WriteRecords(const std::string& text) {
-    return RecordsWriteInPage(text.c_str()) != 0;
-}
-
 // A page's read, merge and write run in one go, within one of its tasks;
 // a browser offers a page no lock it could wait for there, so only a second
 // tab saving in that same instant could go unmerged.
-bool HoldRecords() { return true; }
-void ReleaseRecords() {}
+RecordsHold RecordsFile::Hold(int32_t) {
+    mHeld = 0;
+    return RECORDS_HELD;
+}
+void RecordsFile::Release() { mHeld = -1; }
+
+RecordsReadResult RecordsFile::Read(std::string* text, size_t maxBytes) {
+    return ReadKey(RECORDS_KEY, text, maxBytes);
+}
+
+RecordsAsideResult RecordsFile::SetAside(std::string* aside) {
+    const int n = RecordsSetAsideInPage();
+    aside->clear();
+    if (n < 0) return RECORDS_DROPPED;
+    if (n == 0) return RECORDS_NOT_MOVED;
+    *aside = std::string(RECORDS_PLACE) + ".unreadable-" + std::to_string(n);
+    return RECORDS_MOVED;
+}
+
+RecordsWriteResult RecordsFile::Write(const std::string& text) {
+    return WriteKey(RECORDS_KEY, text);
+}
+
+RecordsReadResult RecordsFile::ReadBeside(const char* name, std::string* text,
+                                          size_t maxBytes) {
+    return ReadKey(std::string(KEY_FOLDER) + name, text, maxBytes);
+}
+
+RecordsWriteResult RecordsFile::WriteBeside(const char* name,
+                                            const std::string& text) {
+    return WriteKey(std::string(KEY_FOLDER) + name, text);
+}
 
 }  // namespace plat
