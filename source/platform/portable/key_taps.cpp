@@ -5,15 +5,39 @@
 namespace plat {
 
 void KeyTaps::Press(int32_t key) {
-    if (key > 0 && key < KEY_CODES) mbPressed[key] = true;
+    if (InRange(key)) mbPressed[key] = true;
+}
+
+void KeyTaps::HeldFromBefore(int32_t key) {
+    if (InRange(key)) mbHeldFromBefore[key] = true;
 }
 
 bool KeyTaps::IsPressed(int32_t key) const {
-    return key > 0 && key < KEY_CODES && mbPressed[key];
+    return InRange(key) && !mbHeldFromBefore[key] && mbPressed[key];
+}
+
+void KeyTaps::LookAtHeldKeys(HeldNow held) {
+    mbLookedThisUpdate = true;
+    for (int32_t key = 1; key < KEY_CODES; ++key) {
+        if (!mbLookedOnce) {
+            mbHeldFromBefore[key] = held(key);
+        } else if (mbHeldFromBefore[key] && !held(key)) {
+            mbHeldFromBefore[key] = false;
+        }
+    }
+    mbLookedOnce = true;
+}
+
+bool KeyTaps::Sees(int32_t key, HeldNow held) {
+    if (!InRange(key)) return false;
+    if (!mbLookedThisUpdate) LookAtHeldKeys(held);
+    if (mbHeldFromBefore[key]) return false;
+    return mbPressed[key] || held(key);
 }
 
 void KeyTaps::EndUpdate() {
     for (bool& pressed : mbPressed) pressed = false;
+    mbLookedThisUpdate = false;
 }
 
 KeyTaps& GameKeyTaps() {
@@ -22,5 +46,7 @@ KeyTaps& GameKeyTaps() {
 }
 
 void EndKeyUpdate() { GameKeyTaps().EndUpdate(); }
+
+bool IsKeyPressed(int32_t key) { return GameKeyTaps().IsPressed(key); }
 
 }  // namespace plat

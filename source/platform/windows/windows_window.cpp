@@ -248,8 +248,10 @@ bool IsKeyDown(int32_t key) {
     // The keyboard is read directly, so typing in another program would walk
     // the player: keys count only while our window is in front.
     if (gWindow == nullptr || GetForegroundWindow() != gWindow) return false;
-    return (GetAsyncKeyState(key) & 0x8000) != 0 ||
-           plat::GameKeyTaps().IsPressed(key) || winplat::GamepadHoldsKey(key);
+    return plat::GameKeyTaps().Sees(key, [](int32_t held) {
+        return (GetAsyncKeyState(held) & 0x8000) != 0 ||
+               winplat::GamepadHoldsKey(held);
+    });
 }
 
 }  // namespace plat
