@@ -22,8 +22,8 @@ bool IsKeyDown(int32_t key);
 // Called by whoever needs a press apart from a hold (the stage select's
 // latches): the key went down since the last update ended.
 bool IsKeyPressed(int32_t key);
-// Called by the frame's update as its last step: the presses it has seen
-// count no longer.
+// Called by the frame's update as its last step: one press of each key has
+// counted (a second press before the same update counts for the next).
 void EndKeyUpdate();
 
 enum MessageKind {

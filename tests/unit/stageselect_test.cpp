@@ -142,7 +142,7 @@ TEST_F(StageSelectTest, ANumberLeftByTwoMovesAtOnceStandsWhole) {
     EXPECT_EQ(DrawnAlpha(5), 252);
 }
 
-TEST_F(StageSelectTest, EveryTapMovesOnceAlsoInConsecutiveUpdates) {
+TEST_F(StageSelectTest, EveryTapMovesOnceAlsoInABurst) {
     // Taps of a burst (a macro, a remote desktop), one to each update: no
     // update sees the key up between them.
     for (int32_t key : {KEY_RIGHT, KEY_LEFT}) {
@@ -154,12 +154,22 @@ TEST_F(StageSelectTest, EveryTapMovesOnceAlsoInConsecutiveUpdates) {
         }
         EXPECT_EQ(game->mStageSelect.mSelect, key == KEY_RIGHT ? 6 : 1) << key;
         EXPECT_EQ(CallsOf(game->mSound.mpDoanobu).size(), 5u) << key;
+        // Taps quicker than the updates: two before one update move twice,
+        // that update and the next.
+        game->mStageSelect.mSelect = 3;
+        fake::TapKey(key);
+        fake::TapKey(key);
+        Step();
+        EXPECT_EQ(game->mStageSelect.mSelect, 3 + (key == KEY_RIGHT ? 1 : -1));
+        Step();
+        EXPECT_EQ(game->mStageSelect.mSelect, 3 + (key == KEY_RIGHT ? 2 : -2));
+        EXPECT_EQ(CallsOf(game->mSound.mpDoanobu).size(), 7u) << key;
         // The last tap's key held on is no new press.
         fake::SetKey(key, true);
         Step(3);
         fake::SetKey(key, false);
         Step();
-        EXPECT_EQ(CallsOf(game->mSound.mpDoanobu).size(), 5u) << key;
+        EXPECT_EQ(CallsOf(game->mSound.mpDoanobu).size(), 7u) << key;
     }
 }
 

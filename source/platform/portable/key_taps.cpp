@@ -5,7 +5,7 @@
 namespace plat {
 
 void KeyTaps::Press(int32_t key) {
-    if (InRange(key)) mbPressed[key] = true;
+    if (InRange(key) && mPresses[key] < UINT8_MAX) ++mPresses[key];
 }
 
 void KeyTaps::HeldFromBefore(int32_t key) {
@@ -13,7 +13,7 @@ void KeyTaps::HeldFromBefore(int32_t key) {
 }
 
 bool KeyTaps::IsPressed(int32_t key) const {
-    return InRange(key) && !mbHeldFromBefore[key] && mbPressed[key];
+    return InRange(key) && !mbHeldFromBefore[key] && mPresses[key] > 0;
 }
 
 void KeyTaps::LookAtHeldKeys(HeldNow held) {
@@ -32,11 +32,12 @@ bool KeyTaps::Sees(int32_t key, HeldNow held) {
     if (!InRange(key)) return false;
     if (!mbLookedThisUpdate) LookAtHeldKeys(held);
     if (mbHeldFromBefore[key]) return false;
-    return mbPressed[key] || held(key);
+    return mPresses[key] > 0 || held(key);
 }
 
 void KeyTaps::EndUpdate() {
-    for (bool& pressed : mbPressed) pressed = false;
+    for (uint8_t& presses : mPresses)
+        if (presses > 0) --presses;
     mbLookedThisUpdate = false;
 }
 
