@@ -1,5 +1,6 @@
 #include "contentroot.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <system_error>
 
@@ -32,7 +33,18 @@ std::vector<std::string> ContentPlaces(const std::string& executableFolder,
 }
 
 std::vector<std::string> ContentPlacesHere() {
-    return ContentPlaces(plat::ExecutableFolder(), plat::InstalledDataFolder());
+    // Started from its own folder (a double click), the working directory's
+    // place is the program's: it is looked in, and named, once.
+    std::vector<std::string> places;
+    std::vector<std::string> shown;
+    for (const std::string& place :
+         ContentPlaces(plat::ExecutableFolder(), plat::InstalledDataFolder())) {
+        const std::string name = ShownPlace(place);
+        if (std::find(shown.begin(), shown.end(), name) != shown.end()) continue;
+        shown.push_back(name);
+        places.push_back(place);
+    }
+    return places;
 }
 
 bool FindContentRoot(const std::vector<std::string>& places) {

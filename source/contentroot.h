@@ -17,7 +17,8 @@ constexpr const char* CONTENT_FOLDER = "GameResource v1.2";
 std::vector<std::string> ContentPlaces(const std::string& executableFolder,
                                        const std::string& dataFolder);
 
-// ContentPlaces for this program, as the platform tells its folders.
+// ContentPlaces for this program, as the platform tells its folders, each
+// place once (the working directory may be the program's folder).
 std::vector<std::string> ContentPlacesHere();
 
 // Makes the first of the places that is a folder the content root; false,

@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "platform/portable/posix_home.h"
 #include "platform/precords.h"
 
 namespace plat {
@@ -39,11 +40,11 @@ struct Places {
     Places() {
         // Only an absolute data home counts; a relative one is to be ignored.
         const char* data = std::getenv("XDG_DATA_HOME");
-        const char* home = std::getenv("HOME");
+        const std::string home = HomeFolder();
         if (data != nullptr && data[0] == '/')
             folder = std::string(data) + "/" + RECORDS_FOLDER;
-        else if (home != nullptr && home[0] != '\0')
-            folder = std::string(home) + "/.local/share/" + RECORDS_FOLDER;
+        else if (!home.empty())
+            folder = home + "/.local/share/" + RECORDS_FOLDER;
         if (folder.empty()) return;
         records = folder + "/" + RECORDS_FILE;
         lock = folder + "/" + LOCK_FILE;
