@@ -170,7 +170,9 @@ Window* CreateGameWindow(const char* className, int32_t x, int32_t y,
                          int32_t width, int32_t height) {
     WNDCLASSEXA windowClass = {};
     windowClass.cbSize = sizeof windowClass;
-    windowClass.style = CS_DBLCLKS;
+    // Drawn again whole at every size: the bars beside the picture are the
+    // background's black, wherever the picture lay before.
+    windowClass.style = CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW;
     windowClass.lpfnWndProc = KeldorainWindowProcedure;
     windowClass.hInstance = gInstance;
     // The title bar takes the small icon, the taskbar and Alt+Tab the big.
