@@ -1,6 +1,7 @@
 #include "contentroot.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <system_error>
 
@@ -76,4 +77,16 @@ std::string ContentPath(const char* relative) {
 
 void ContentPathInto(std::string* path, const char* relative) {
     path->assign(Root()).append("/").append(relative);
+}
+
+void ReportUnusedContent(const char* kind, const char* use,
+                         const std::string& path, const char* unreadable) {
+    // A map missing is met at every start of its stage: it is said once.
+    static std::vector<std::string> told;
+    if (std::find(told.begin(), told.end(), path) != told.end()) return;
+    told.push_back(path);
+    std::error_code error;
+    const bool there = std::filesystem::exists(std::filesystem::u8path(path), error);
+    std::fprintf(stderr, "keldorain: %s \"%s\" is not %s: %s\n", kind,
+                 path.c_str(), use, there ? unreadable : "its file is missing");
 }

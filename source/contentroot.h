@@ -34,3 +34,10 @@ std::string ContentPath(const char* relative);
 // The same, written into `path`, whose memory is reused: a stage start
 // builds its map's path without allocating once a first one has.
 void ContentPathInto(std::string* path, const char* relative);
+
+// Called by the loaders for each piece of content they go without (the game
+// plays on without it): one line on standard error, the first time only,
+//   keldorain: <kind> "<path>" is not <use>: its file is missing
+// or, where the file is there, the loader's `unreadable` in its place.
+void ReportUnusedContent(const char* kind, const char* use,
+                         const std::string& path, const char* unreadable);

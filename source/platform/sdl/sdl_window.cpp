@@ -194,7 +194,7 @@ Window* CreateGameWindow(const char* className, int32_t x, int32_t y,
         return &gWindow;
     }
     // The frame's construction reports the failure itself; this says why.
-    std::fprintf(stderr, "KELDORAIN: the window could not be made: %s\n",
+    std::fprintf(stderr, "keldorain: the window could not be made: %s\n",
                  SDL_GetError());
     return nullptr;
 }
@@ -232,7 +232,7 @@ bool AskYesNo(const char* caption, const char* text) {
     // the window is the safer choice.
     if (SDL_ShowMessageBox(&box, &answer) != 0) {
         std::fprintf(stderr,
-                     "KELDORAIN: the full-screen question could not be shown "
+                     "keldorain: the full-screen question could not be shown "
                      "(%s); playing in a window\n",
                      SDL_GetError());
         return false;
