@@ -47,6 +47,7 @@ if(KELDORAIN_WINE_TEST AND WINE_PROGRAM AND MINGW_CXX AND XVFB_PROGRAM AND XDOTO
   add_wine_play(wine_full_screen wine_fullscreen.py 120)
   add_wine_play(wine_desktop wine_desktop.py 180)
   add_wine_play(wine_window_shape wine_window_shape.py 240)
+  add_wine_play(wine_held_answer wine_held_answer.py 180)
 
   # Test programs on the backend: the device's recovery, and the sound
   # programs, heard by a sound server that keeps what it hears.
