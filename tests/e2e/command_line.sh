@@ -34,14 +34,7 @@ check "and says what is accepted" grep -q -- "--fullscreen | --window" \
 no_question_yet() { ! has_window "確認"; }
 e2e_start_xvfb 1920x1080x24
 for option in --window --fullscreen; do
-    rm -rf "$E2E_WORK/run"
-    mkdir -p "$E2E_WORK/run"
-    ln -s "$content" "$E2E_WORK/run/GameResource v1.2"
-    (cd "$E2E_WORK/run" && exec env -u LC_ALL SDL_AUDIODRIVER=disk \
-        SDL_DISKAUDIOFILE=/dev/null "$game" "$option" \
-        >"$E2E_WORK/game.out" 2>"$E2E_WORK/game.err") &
-    GAME_PID=$!
-    E2E_PIDS+=("$GAME_PID")
+    start_game "$game" "$content" "$option"
     check "$option: the game window appears" wait_for 15 has_window KELDORAIN
     geometry=$(window_geometry "$(window_id KELDORAIN)")
     echo "    saw $geometry"
