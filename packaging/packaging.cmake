@@ -6,13 +6,8 @@
 set(KELDORAIN_APP_ID io.github.keldorain.Keldorain)
 set(PACKAGING_DIR ${CMAKE_SOURCE_DIR}/packaging)
 set(PACKAGING_OUT ${CMAKE_BINARY_DIR}/packaging)
-# Who packs the game: the package's Maintainer and the changelog's releaser.
-set(KELDORAIN_MAINTAINER "KELDORAIN Packager <keldorain@localhost>" CACHE STRING
-    "The package's maintainer, \"Name <mail>\" (make package MAINTAINER=...)")
-# The licence's name for the copyright file and the metainfo; the copyright
-# file holds its text.
-set(KELDORAIN_LICENSE LicenseRef-proprietary)
-set(KELDORAIN_COPYRIGHT "2026 The KELDORAIN developers")
+# The maintainer, the licence and the copyright.
+include(${PACKAGING_DIR}/owner.cmake)
 
 # The newest release in CHANGELOG.md is this version, and its date is the
 # release date the metainfo and the man page show.

@@ -101,10 +101,14 @@ void CGameFrame::LoadTextures() {
     mScene = SCENE_TITLE;
 
     auto load = [this](const TextureRow& row) {
-        plat::Texture* texture =
-            plat::LoadTexture(mpDevice, ContentPath(row.path).c_str(),
-                              row.width, row.height, row.colourKey);
-        if (texture == nullptr) return;
+        const std::string path = ContentPath(row.path);
+        plat::Texture* texture = plat::LoadTexture(
+            mpDevice, path.c_str(), row.width, row.height, row.colourKey);
+        if (texture == nullptr) {
+            ReportUnusedContent("picture", "shown", path,
+                                "its file holds no picture that can be read");
+            return;
+        }
         *row.owner(*this) = texture;
         if (row.borrower != nullptr) *row.borrower(*this) = texture;
     };
@@ -216,6 +220,7 @@ void CGameFrame::PlayStep() {
 
 void CGameFrame::KeepRun() {
     mbRunRecorded = true;
+    if (!mStage.mbMapLoaded) return;  // played on another stage's map
     const RecordRun run = {mTimer.ElapsedUpdates(), mPlayer.StepCount()};
     mbNewRecord = mRecordStore.Save(mStage.mStageNo, run);
     if (mbNewRecord) mGhost.Keep(mStage.mStageNo, run);

@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "cgameframe.h"
+#include "commandline.h"
 #include "gamemain.h"
 #include "platform/pinput.h"
 #include "platform/pvideo.h"
@@ -50,7 +51,11 @@ void CGameFrame::Construct() {
         mClassName.c_str(), WINDOW_X, WINDOW_Y, mWidth, mHeight);
     if (window != nullptr) {
         plat::ShowGameWindow(window);
-        mbFullScreen = plat::AskYesNo(PROMPT_CAPTION, PROMPT_TEXT);
+        // A launcher may have answered already (--fullscreen, --window).
+        const ScreenChoice chosen = ScreenChosenInAdvance();
+        mbFullScreen = chosen == SCREEN_ASK
+                           ? plat::AskYesNo(PROMPT_CAPTION, PROMPT_TEXT)
+                           : chosen == SCREEN_FULL;
         if (!mbFullScreen) {
             plat::PlaceWindow(window, WINDOW_X, WINDOW_Y, mWidth, mHeight);
         }

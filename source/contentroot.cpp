@@ -1,5 +1,7 @@
 #include "contentroot.h"
 
+#include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <system_error>
 
@@ -32,7 +34,18 @@ std::vector<std::string> ContentPlaces(const std::string& executableFolder,
 }
 
 std::vector<std::string> ContentPlacesHere() {
-    return ContentPlaces(plat::ExecutableFolder(), plat::InstalledDataFolder());
+    // Started from its own folder (a double click), the working directory's
+    // place is the program's: it is looked in, and named, once.
+    std::vector<std::string> places;
+    std::vector<std::string> shown;
+    for (const std::string& place :
+         ContentPlaces(plat::ExecutableFolder(), plat::InstalledDataFolder())) {
+        const std::string name = ShownPlace(place);
+        if (std::find(shown.begin(), shown.end(), name) != shown.end()) continue;
+        shown.push_back(name);
+        places.push_back(place);
+    }
+    return places;
 }
 
 bool FindContentRoot(const std::vector<std::string>& places) {
@@ -64,4 +77,16 @@ std::string ContentPath(const char* relative) {
 
 void ContentPathInto(std::string* path, const char* relative) {
     path->assign(Root()).append("/").append(relative);
+}
+
+void ReportUnusedContent(const char* kind, const char* use,
+                         const std::string& path, const char* unreadable) {
+    // A map missing is met at every start of its stage: it is said once.
+    static std::vector<std::string> told;
+    if (std::find(told.begin(), told.end(), path) != told.end()) return;
+    told.push_back(path);
+    std::error_code error;
+    const bool there = std::filesystem::exists(std::filesystem::u8path(path), error);
+    std::fprintf(stderr, "keldorain: %s \"%s\" is not %s: %s\n", kind,
+                 path.c_str(), use, there ? unreadable : "its file is missing");
 }

@@ -17,7 +17,8 @@ constexpr const char* CONTENT_FOLDER = "GameResource v1.2";
 std::vector<std::string> ContentPlaces(const std::string& executableFolder,
                                        const std::string& dataFolder);
 
-// ContentPlaces for this program, as the platform tells its folders.
+// ContentPlaces for this program, as the platform tells its folders, each
+// place once (the working directory may be the program's folder).
 std::vector<std::string> ContentPlacesHere();
 
 // Makes the first of the places that is a folder the content root; false,
@@ -33,3 +34,10 @@ std::string ContentPath(const char* relative);
 // The same, written into `path`, whose memory is reused: a stage start
 // builds its map's path without allocating once a first one has.
 void ContentPathInto(std::string* path, const char* relative);
+
+// Called by the loaders for each piece of content they go without (the game
+// plays on without it): one line on standard error, the first time only,
+//   keldorain: <kind> "<path>" is not <use>: its file is missing
+// or, where the file is there, the loader's `unreadable` in its place.
+void ReportUnusedContent(const char* kind, const char* use,
+                         const std::string& path, const char* unreadable);

@@ -41,6 +41,9 @@ void CSound::LoadWave(plat::SoundBuffer** buffer, const char* path) {
     CWavReader reader;
     if (reader.Open(path) >= 0)
         reader.FindData();
+    if (reader.mpFormat == nullptr)
+        ReportUnusedContent("sound", "played", path,
+                            "its file holds no sound that can be read");
     const uint32_t length = reader.mData.size;
     *buffer = plat::SoundCreateBuffer(mpDSound, reader.mpFormat, length, path);
 

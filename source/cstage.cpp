@@ -1,6 +1,7 @@
 #include "cstage.h"
 
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 #include "cgameframe.h"
@@ -64,6 +65,16 @@ int ReadTextChar(std::FILE* file) {
         if (next != EOF) std::ungetc(next, file);
     }
     return c;
+}
+
+// Notepad's "UTF-8 with BOM" begins the file with the mark: it is no cell.
+void SkipByteOrderMark(std::FILE* file) {
+    static const unsigned char MARK[] = {0xEF, 0xBB, 0xBF};
+    unsigned char start[sizeof MARK] = {};
+    if (std::fread(start, 1, sizeof start, file) != sizeof start ||
+        std::memcmp(start, MARK, sizeof MARK) != 0) {
+        std::rewind(file);
+    }
 }
 
 // Maps are written in digits; any byte counts, its code taken as signed.
@@ -131,9 +142,16 @@ constexpr int32_t HINT_ALPHA_LOW = 128;  // reaching it starts the next blink
 }  // namespace
 
 void CStage::LoadMap() {
+    mbMapLoaded = false;
     if (mStageNo < 0 || mStageNo >= MAP_FILE_COUNT) return;
     std::FILE* file = OpenMap(kMapFiles[mStageNo]);
-    if (file == nullptr) return;
+    if (file == nullptr) {
+        ReportUnusedContent("map", "read", ContentPath(kMapFiles[mStageNo].utf8),
+                            "its file cannot be opened");
+        return;
+    }
+    mbMapLoaded = true;
+    SkipByteOrderMark(file);
 
     std::printf("OK\n");
     // Only the grid is stored and traced: characters past the 64th of a

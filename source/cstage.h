@@ -54,6 +54,9 @@ public:
 
     int32_t mStageNo = 0;
     bool mbGoalReached = false;
+    // The last LoadMap read this stage's map; without it the stage plays
+    // the map read before, and its runs are no records of this stage.
+    bool mbMapLoaded = false;
     int32_t mTile[STAGE_CELLS] = {};
     plat::Texture* mpMapChip = nullptr;
     plat::Matrix mTileMatrix[STAGE_CELLS] = {};

@@ -73,8 +73,10 @@ void CStageSelect::MoveCursor() {
             if (!down || !IsStage(target)) continue;
             mSelect = target;
         } else {
+            // Let go, or pressed anew: two quick taps, each seen down by
+            // an update of its own, never saw the key up between them.
             bool& held = this->*key.latch;
-            if (!down) held = false;
+            if (!down || plat::IsKeyPressed(key.key)) held = false;
             if (!down || held) continue;
             held = true;
             if (IsStage(target)) mSelect = target;
@@ -84,15 +86,12 @@ void CStageSelect::MoveCursor() {
 }
 
 void CStageSelect::Blink() {
-    // The selected number fades; the ones a single press away from it stand
-    // opaque, so the number the cursor just left is whole again.
+    // The selected number fades; every other stands opaque, so the number
+    // the cursor left is whole again, also after a move by two keys at once.
     const int32_t selected = mSelect - 1;
     mNumberAlpha[selected] = (mNumberAlpha[selected] + 256 - BLINK_STEP) % 256;
-    for (int32_t stage = 1; stage <= SELECT_STAGES; ++stage) {
-        if (stage == mSelect) continue;
-        for (const CursorKey& key : kCursorKeys)
-            if (stage + key.step == mSelect) mNumberAlpha[stage - 1] = 255;
-    }
+    for (int32_t i = 0; i < SELECT_STAGES; ++i)
+        if (i != selected) mNumberAlpha[i] = 255;
 }
 
 void CStageSelect::CopyBest() {

@@ -22,7 +22,7 @@ constexpr int EXIT_NO_CONTENT = 1;
 // The ERROR box and one line on standard error, both listing the places.
 void ReportContentMissing(const std::vector<std::string>& places) {
     std::string box = "The content folder was not found. Looked in:";
-    std::string line = "KELDORAIN: the content folder was not found; looked in";
+    std::string line = "keldorain: the content folder was not found; looked in";
     for (size_t i = 0; i < places.size(); ++i) {
         const std::string shown = ShownPlace(places[i]);
         box += "\n" + shown;

@@ -20,10 +20,13 @@ protected:
     void TearDown() override { game.reset(); }
 
     // Builds and loads a fresh game, as the program does before its loop.
+    // Keys held by then are held from before the first scene; a test holds
+    // its keys after.
     void Start() {
         game = std::make_unique<CGameFrame>();
         game->Construct();
         game->LoadTextures();
+        fake::LookAtHeldKeys();
     }
 
     // Tears the running game down on the fake it was made on, then starts a

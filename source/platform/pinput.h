@@ -20,8 +20,11 @@ constexpr int32_t KEY_K = 0x4B;
 // now, and for one update after a press, so that a press let go before any
 // update saw it still counts. No edge detection.
 bool IsKeyDown(int32_t key);
-// Called by the frame's update as its last step: the presses it has seen
-// count no longer.
+// Called by whoever needs a press apart from a hold (the stage select's
+// latches): the key went down since the last update ended.
+bool IsKeyPressed(int32_t key);
+// Called by the frame's update as its last step: one press of each key has
+// counted (a second press before the same update counts for the next).
 void EndKeyUpdate();
 
 enum MessageKind {

@@ -213,18 +213,19 @@ no_sanitizer_report() {
     return 1
 }
 
-# start_game <program> <content folder>: runs the game in a fresh working
-# directory that holds the content, its sound going to a file (or to the
-# SDL audio driver named in E2E_AUDIO_DRIVER; "any": SDL's own choice).
+# start_game <program> <content folder> [option...]: runs the game in a
+# fresh working directory that holds the content, its sound going to a
+# file (or to the SDL audio driver named in E2E_AUDIO_DRIVER; "any": SDL's
+# own choice).
 start_game() {
     rm -rf "$E2E_WORK/run"
     mkdir -p "$E2E_WORK/run"
     ln -s "$2" "$E2E_WORK/run/GameResource v1.2"
-    start_game_in "$E2E_WORK/run" "$1"
+    start_game_in "$E2E_WORK/run" "$1" "${@:3}"
 }
 
-# start_game_in <working directory> <program>: the same, in a directory
-# that may hold no content at all.
+# start_game_in <working directory> <program> [option...]: the same, in a
+# directory that may hold no content at all.
 start_game_in() {
     local preload driver=()
     [ "${E2E_AUDIO_DRIVER:-}" = any ] ||
@@ -236,7 +237,7 @@ start_game_in() {
             exec env -u LC_ALL -u SDL_AUDIODRIVER LANG=C "${driver[@]}" \
                 SDL_DISKAUDIOFILE="$E2E_WORK/audio.raw" \
                 ${preload:+LD_PRELOAD="$preload" LSAN_OPTIONS="$E2E_LSAN_OPTIONS"} \
-                "$2" >"$E2E_WORK/game.out" 2>"$E2E_WORK/game.err"
+                "$2" "${@:3}" >"$E2E_WORK/game.out" 2>"$E2E_WORK/game.err"
     ) &
     GAME_PID=$!
     E2E_PIDS+=("$GAME_PID")

@@ -2,7 +2,7 @@
 # Keys tapped the way on-screen keyboards, remote desktops and macro tools
 # send them, down and up at once (xdotool key): RETURN on the title starts
 # the tutorial and K leads back, SPACE leaves it for the stage select, and
-# every tap of an arrow there moves the cursor by one.
+# every tap of an arrow there moves the cursor by one, also in a burst.
 # Usage: key_taps.sh <game program> <folder holding "GameResource v1.2">
 source "$(dirname "$0")/e2e_lib.sh"
 game=$(realpath "$1")
@@ -72,6 +72,13 @@ for key in Right Right Right Right Right Left Left Left; do
     if wait_for 15 selected_is "$expected"; then moved=$((moved + 1)); fi
 done
 check "every tapped arrow moved the cursor" at_least "$moved" 8
+
+# A burst of five taps 10 ms apart, as macros and remote desktops send them:
+# each a move, from 1 to 6.
+xdotool key --delay 150 Left Left Left Left Left
+check "the cursor is back on 1" wait_for 15 selected_is 1
+xdotool key --delay 10 Right Right Right Right Right
+check "five taps 10 ms apart move five" wait_for 15 selected_is 6
 
 quit_with_escape
 e2e_finish

@@ -2,8 +2,9 @@
 # The start-up question on a desktop (openbox): a click on the game window
 # cannot bury it, and the keys still answer it; the window's class is the
 # desktop entry's, so a dock matches the two; and SIGTERM ends the game at
-# once with status 0, while the question shows (taking the box with it)
-# and while playing, and at once while the ERROR box shows.
+# once: with status 0 while playing, as the signal ends a program while the
+# question shows (taking the box with it), and at once while the ERROR box
+# shows.
 # Usage: startup_question.sh <game program> <source folder>
 source "$(dirname "$0")/e2e_lib.sh"
 game=$(realpath "$1")
@@ -55,7 +56,7 @@ wait_for 15 question_shows || e2e_fail "the question appeared again"
 sleep 0.3
 kill -TERM "$GAME_PID"
 check "SIGTERM during the question ends the game" wait_for 5 game_ended
-check "with status 0" at_most "$(game_status)" 0
+check "as the signal ends a program (128 + 15)" test "$(game_status)" -eq 143
 check "and no box is left" wait_for 5 question_gone
 
 # ---- SIGTERM while the ERROR box shows (no content) ----
@@ -64,6 +65,7 @@ start_game_in "$E2E_WORK/empty" "$game"
 wait_for 15 has_window ERROR || e2e_fail "the ERROR box appeared"
 kill -TERM "$GAME_PID"
 check "SIGTERM during the ERROR box ends the game" wait_for 5 game_ended
+check "as the signal ends a program" test "$(game_status)" -eq 143
 check "and the box with it" wait_for 5 sh -c '! xwininfo -root -tree |
     grep -qF "\"ERROR\": "'
 e2e_finish

@@ -44,7 +44,7 @@ if(TARGET keldorain)
   # that set a test's switches take the test game instead.
   foreach(script audio_lost audio_late no_display unseen_window
                  standard_streams small_screen fifo_map key_taps
-                 startup_question wayland records ghost)
+                 startup_question wayland records ghost held_answer command_line)
     add_test(NAME e2e_${script}
              COMMAND bash ${E2E}/${script}.sh $<TARGET_FILE:keldorain>
                      ${CMAKE_SOURCE_DIR})
@@ -82,7 +82,7 @@ if(TARGET keldorain)
                        e2e_audio_late_any_driver e2e_unseen_window e2e_content_places
                        e2e_standard_streams e2e_small_screen e2e_fifo_map
                        e2e_key_taps e2e_startup_question e2e_wayland
-                       e2e_records e2e_test_switches
+                       e2e_records e2e_test_switches e2e_held_answer e2e_command_line
                        PROPERTIES LABELS e2e RESOURCE_LOCK x_display
                        TIMEOUT 120)
 

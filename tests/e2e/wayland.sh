@@ -4,8 +4,9 @@
 # (a libdecor plugin), the title is drawn and ESC, passed on by weston from
 # the X keyboard, ends the game with status 0. Without zenity the question
 # cannot be shown: the game says so on standard error and plays in a window.
-# SIGTERM while zenity asks ends the game and the box at once.
-# The app id is the desktop entry's, so a dock matches window and launcher.
+# SIGTERM while zenity asks ends the game and the box at once. The app id
+# is the desktop entry's, so a dock matches window and launcher, and the
+# window fits the output with the title bar libdecor draws.
 # Usage: wayland.sh <game program> <source folder>
 source "$(dirname "$0")/e2e_lib.sh"
 game=$(realpath "$1")
@@ -100,7 +101,7 @@ check "the window is framed" \
 check "ESC ends the game" press_until 5 Escape game_ended
 check "with status 0" at_most "$(game_status)" 0
 
-# ---- the app id; SIGTERM while zenity asks ends the game and the box ----
+# ---- the app id and the window's fit; SIGTERM while zenity asks ends the game and the box ----
 # The client's side of the protocol on standard error names the app id.
 wayland_game WAYLAND_DEBUG=client
 wait_for 20 asking || e2e_fail "the question showed again"
@@ -108,10 +109,19 @@ app_id=$(grep -o 'set_app_id("[^"]*")' "$E2E_WORK/game.err" | head -n1)
 echo "    $app_id"
 check "the app id is the desktop entry's" \
     test "$app_id" = "set_app_id(\"$(basename "$entry" .desktop)\")"
+# The window and libdecor's title bar above it fit the 1280 x 720 output,
+# at the picture's shape.
+geometry=$(grep -o 'set_window_geometry([^)]*)' "$E2E_WORK/game.err" | tail -n1)
+echo "    $geometry"
+read -r _ top width height < <(echo "$geometry" | tr -d '()a-z_' | tr ',' ' ')
+check "the window with its title bar fits the output" \
+    test -n "$height" -a "${height:-0}" -le 720 -a "${width:-0}" -le 1280
+check "and its client area is 16:9" \
+    test "$((${width:-0} * 9))" -eq "$(((${height:-0} + ${top:-0}) * 16))"
 box=$(box_pid)
 kill -TERM "$GAME_PID"
 check "SIGTERM during the question ends the game" wait_for 5 game_ended
-check "with status 0" at_most "$(game_status)" 0
+check "as the signal ends a program" test "$(game_status)" -eq 143
 check "and the box with it" wait_for 5 sh -c "! kill -0 ${box:-0} 2>/dev/null"
 
 # ---- without zenity ----

@@ -80,12 +80,18 @@ int32_t RoundUpToPowerOfTwo(int32_t n) {
 void Reset() {
     S() = State{};
     ResetSound();
-    plat::EndKeyUpdate();
+    // A new game: its first update looks at the keys afresh.
+    plat::GameKeyTaps() = plat::KeyTaps{};
     ResetRecords();
     ResetGhostFiles();
 }
 void SetKey(int32_t key, bool down) { S().keys[key] = down; }
 void TapKey(int32_t key) { plat::GameKeyTaps().Press(key); }
+bool KeyHeld(int32_t key) {
+    auto it = S().keys.find(key);
+    return it != S().keys.end() && it->second;
+}
+void LookAtHeldKeys() { plat::GameKeyTaps().LookAtHeldKeys(KeyHeld); }
 void ReleaseAllKeys() { S().keys.clear(); }
 void PushMessage(const plat::WindowMessage& message) {
     S().messages.push_back(message);
@@ -262,11 +268,7 @@ void ReleaseTexture(Texture* texture) {
 }
 
 // ---- keys and messages ----
-bool IsKeyDown(int32_t key) {
-    if (GameKeyTaps().IsPressed(key)) return true;
-    auto it = S().keys.find(key);
-    return it != S().keys.end() && it->second;
-}
+bool IsKeyDown(int32_t key) { return GameKeyTaps().Sees(key, fake::KeyHeld); }
 bool HandleWaitingMessage(WindowMessage* out) {
     if (S().messages.empty()) return false;
     *out = S().messages.front();

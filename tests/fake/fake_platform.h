@@ -52,6 +52,11 @@ void SetKey(int32_t key, bool down);
 // events of a quick tap arrive (the game's presses, as a backend reports
 // them).
 void TapKey(int32_t key);
+// Whether SetKey holds the key.
+bool KeyHeld(int32_t key);
+// The game's first look at the keys held (its first update's, otherwise),
+// at once: keys held from now on are the player's.
+void LookAtHeldKeys();
 void ReleaseAllKeys();
 void PushMessage(const plat::WindowMessage& message);
 

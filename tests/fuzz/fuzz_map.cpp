@@ -10,12 +10,15 @@ namespace {
 
 constexpr int32_t UNTOUCHED = 77;  // no byte loads as this (77 + 48 > 127)
 
-// The rules of the map format, written out plainly: CR LF reads as LF,
-// Ctrl-Z ends the data, at most 64 lines of 64 cells, a cell is its byte as
-// a signed number minus '0'.
+// The rules of the map format, written out plainly: a UTF-8 byte-order
+// mark at the start is skipped, CR LF reads as LF, Ctrl-Z ends the data, at
+// most 64 lines of 64 cells, a cell is its byte as a signed number minus
+// '0'.
 void ExpectedGrid(const uint8_t* data, size_t size, int32_t* grid) {
     int32_t row = 0, column = 0;
-    for (size_t i = 0; i < size && row < STAGE_ROWS; ++i) {
+    const bool marked = size >= 3 && data[0] == 0xEF && data[1] == 0xBB &&
+                        data[2] == 0xBF;
+    for (size_t i = marked ? 3 : 0; i < size && row < STAGE_ROWS; ++i) {
         int c = data[i];
         if (c == 0x1A) break;
         if (c == '\r' && i + 1 < size && data[i + 1] == '\n') c = data[++i];
@@ -50,8 +53,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     ExpectedGrid(data, size, expected.get());
     FUZZ_CHECK(std::memcmp(stage->mTile, expected.get(), sizeof stage->mTile) == 0);
 
-    // Everything but the grid byte for byte as before.
+    // Read, and everything but the grid byte for byte as before.
+    FUZZ_CHECK(stage->mbMapLoaded);
     std::memcpy(before->mTile, stage->mTile, sizeof stage->mTile);
+    before->mbMapLoaded = true;
     FUZZ_CHECK(std::memcmp(before.get(), stage.get(), sizeof(CStage)) == 0);
     return 0;
 }

@@ -73,12 +73,14 @@ build_id=$(readelf -n "$game" | awk '/Build ID/ { print $3 }')
 check "the -dbgsym package holds the program's symbols" \
     sh -c "dpkg-deb -c '$ddeb' | grep -qF './usr/lib/debug/.build-id/${build_id:0:2}/${build_id:2}.debug'"
 
-# The desktop entry's command, on the PATH Debian gives a user's session.
+# The desktop entry's commands (its own and its actions'), on the PATH
+# Debian gives a user's session.
 user_path=$(awk '$1 == "ENV_PATH" { sub(/^PATH=/, "", $2); print $2 }' /etc/login.defs)
-command=$(awk -F= '$1 == "Exec" { print $2 }' \
+while read -r command option; do
+    check "the desktop entry starts $game${option:+ $option}" \
+        test "$(PATH=$user_path command -v "$command")" = "$game"
+done < <(awk -F= '$1 == "Exec" { print $2 }' \
     /usr/share/applications/io.github.keldorain.Keldorain.desktop)
-check "the desktop entry starts $game" \
-    test "$(PATH=$user_path command -v "$command")" = "$game"
 check "--help names where the content is installed" \
     sh -c "'$game' --help | grep -qxF '  /usr/share/games/keldorain/GameResource v1.2'"
 check "man finds the page" \

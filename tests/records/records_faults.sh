@@ -87,10 +87,17 @@ XDG_DATA_HOME=$N "$TOOL" race 3 3 >/dev/null 2>"$WORK/err"
 check "read-only, no folder yet: plays on, said once" \
     '[ $? = 0 ] && told_once "could not be saved"'
 
-# ---- no home: nowhere to keep them
-out=$(env -u HOME -u XDG_DATA_HOME "$TOOL" race 1 3 2>"$WORK/err")
-check "no home: plays on, said once" \
-    '[ $? = 0 ] && told_once "no home folder"'
+# ---- no home: nowhere to keep them (without HOME the password database
+# names the home: a user it does not know has none)
+if [ "$(id -u)" = 0 ] && command -v setpriv >/dev/null &&
+    ! getent passwd 54321 >/dev/null; then
+    out=$(env -u HOME -u XDG_DATA_HOME setpriv --reuid 54321 --regid 54321 \
+        --clear-groups "$TOOL" race 1 3 2>"$WORK/err")
+    check "no home: plays on, said once" \
+        '[ $? = 0 ] && told_once "no home folder"'
+else
+    echo "    (no home: not tried, it needs root to be a user without a home)"
+fi
 
 # ---- what cannot be read in the file's place is set aside
 set_aside_case() {  # what, how to make the thing in the file's place

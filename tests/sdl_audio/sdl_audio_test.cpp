@@ -160,26 +160,25 @@ TEST_F(DiskAudio, EveryContentSoundIsInAFormatTheDevicePlays) {
     sound.Release();
 }
 
-// A sound the device will not play is named on standard error, with why.
+// A sound the device will not play is named on standard error, with why;
+// one without a format its loader has named already.
 TEST_F(DiskAudio, ARefusedSoundIsNamedWithTheReason) {
     const Bytes adpcm = wav::FormatBlock(2, 1, 22050, 4, Bytes{0, 0});
     const struct {
         const plat::WaveFormat* format;
-        const char* reason;
+        std::string said;
     } cases[] = {
         {reinterpret_cast<const plat::WaveFormat*>(adpcm.data()),
-         "its format is not one this game plays"},
-        {nullptr, "its file holds no sound that can be read"},
+         "keldorain: sound \"sound/odd.wav\" is not played: its format is "
+         "not one this game plays\n"},
+        {nullptr, ""},
     };
     for (const auto& c : cases) {
         ::testing::internal::CaptureStderr();
         EXPECT_EQ(plat::SoundCreateBuffer(rig.Device(), c.format, 64,
                                           "sound/odd.wav"),
                   nullptr);
-        EXPECT_EQ(::testing::internal::GetCapturedStderr(),
-                  std::string("KELDORAIN: sound \"sound/odd.wav\" is not "
-                              "played: ") +
-                      c.reason + "\n");
+        EXPECT_EQ(::testing::internal::GetCapturedStderr(), c.said);
     }
 }
 
@@ -224,7 +223,7 @@ TEST(NoAudioDevice, TheGameStartsSilentSaysSoOnceAndEveryCallIsHarmless) {
     plat::SoundPlay(sound.mpFootStep);
     sound.Release();
     EXPECT_EQ(::testing::internal::GetCapturedStderr(),
-              "KELDORAIN: no sound device could be opened (Audio target "
+              "keldorain: no sound device could be opened (Audio target "
               "'no-such-driver' not available); the game plays silent until "
               "one can\n");
 }

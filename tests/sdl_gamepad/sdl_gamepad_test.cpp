@@ -21,6 +21,9 @@ protected:
         ASSERT_EQ(SDL_Init(SDL_INIT_EVENTS), 0) << SDL_GetError();
         Pump();  // the backend starts SDL's controllers on its first poll
         ASSERT_NE(SDL_WasInit(SDL_INIT_GAMECONTROLLER), 0u);
+        // The game's first look at the keys, with none held: the buttons
+        // pressed from here on are the player's.
+        ASSERT_EQ(HeldKeys(), "");
     }
     void TearDown() override {
         for (SDL_Joystick* pad : mPads) SDL_JoystickClose(pad);

@@ -2,11 +2,17 @@
 // status; anything else plays.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "cgameframe.h"
 #include "commandline.h"
 #include "contentroot.h"
+#include "fake_platform.h"
+#include "platform/psystem.h"
 
 namespace {
 
@@ -77,6 +83,60 @@ TEST(CommandLine, HelpGivesTheUsageTheKeysAndTheContentPlaces) {
     }
 }
 
+// A launcher's answer to the start-up question: the question is not asked,
+// whatever its box would have said; without one it is asked as before.
+TEST(CommandLine, FullscreenAndWindowAnswerTheQuestionInAdvance) {
+    const struct {
+        const char* option;  // null: none
+        bool boxSaysYes;
+        bool asked;
+        bool fullScreen;
+    } cases[] = {
+        {nullptr, false, true, false},       {nullptr, true, true, true},
+        {"--fullscreen", false, false, true}, {"--window", true, false, false},
+    };
+    for (const auto& c : cases) {
+        const char* name = c.option != nullptr ? c.option : "(none)";
+        std::vector<const char*> args;
+        if (c.option != nullptr) args.push_back(c.option);
+        const Answer a = Answered(args);
+        EXPECT_EQ(a.status, COMMAND_LINE_PLAY) << name;
+        EXPECT_EQ(a.out + a.err, "") << name;
+        fake::Reset();
+        fake::SetFullScreenAnswer(c.boxSaysYes);
+        CGameFrame game;
+        game.Construct();
+        EXPECT_EQ(fake::Recorded().fullScreenAsked, c.asked) << name;
+        EXPECT_EQ(game.mbFullScreen, c.fullScreen) << name;
+        EXPECT_EQ(fake::Recorded().windowPlaced, !c.fullScreen) << name;
+    }
+    Answered({});
+}
+
+TEST(CommandLine, HelpNamesEachPlaceOnce) {
+    // The double-click case: the working folder is the program's.
+    std::error_code error;
+    const std::filesystem::path before = std::filesystem::current_path();
+    std::filesystem::current_path(plat::ExecutableFolder(), error);
+    ASSERT_FALSE(error);
+    const Answer a = Answered({"--help"});
+    std::filesystem::current_path(before);
+    // The lines between the places' heading and the records' line.
+    const size_t from = a.out.find("in this order, in:\n");
+    const size_t to = a.out.find("Best times are kept in");
+    ASSERT_NE(from, std::string::npos);
+    ASSERT_NE(to, std::string::npos);
+    std::vector<std::string> named;
+    std::istringstream lines(a.out.substr(from, to - from));
+    std::string line;
+    std::getline(lines, line);
+    while (std::getline(lines, line)) {
+        EXPECT_EQ(std::count(named.begin(), named.end(), line), 0) << line;
+        named.push_back(line);
+    }
+    EXPECT_GE(named.size(), 1u);
+}
+
 TEST(CommandLine, AnythingElseIsRefusedWithTheUsageOnStandardError) {
     const struct {
         std::vector<const char*> args;
@@ -86,6 +146,9 @@ TEST(CommandLine, AnythingElseIsRefusedWithTheUsageOnStandardError) {
         {{"stage1"}, "\"stage1\""},
         {{"--version", "extra"}, "\"extra\""},
         {{"--help", "--version"}, "\"--version\""},
+        {{"--fullscreen", "--window"}, "\"--window\""},
+        {{"--window", "stage1"}, "\"stage1\""},
+        {{"--full"}, "\"--full\""},
     };
     for (const auto& c : cases) {
         const Answer a = Answered(c.args);

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "cgameframe.h"
 #include "contentroot.h"
 #include "fake_platform.h"
 #include "gamemain.h"
@@ -139,3 +140,64 @@ TEST_F(ContentRootTest, FoundNowhereTheGameSaysWhereItLookedAndEndsWithOne) {
 }
 
 }  // namespace
+
+namespace {
+
+int Count(const std::string& text, const std::string& part) {
+    int n = 0;
+    for (size_t at = text.find(part); at != std::string::npos;
+         at = text.find(part, at + 1))
+        ++n;
+    return n;
+}
+
+}  // namespace
+
+// An emptied content folder plays on with nothing to show or hear: each
+// picture, sound and map it goes without is named once, the way every one
+// is, and a file that is there but unreadable says so instead.
+TEST_F(ContentRootTest, EveryPieceTheGameGoesWithoutIsNamedOnce) {
+    Make(CONTENT_FOLDER);
+    Make(std::string(CONTENT_FOLDER) + "/texture");
+    std::ofstream(std::string(CONTENT_FOLDER) + "/texture/Fade.png") << "no png";
+    ASSERT_TRUE(FindContentRoot({CONTENT_FOLDER}));
+    // The fake loads no files: the pictures it fails are the ones gone.
+    fake::FailTexture("Title.png");
+    fake::FailTexture("Fade.png");
+    ::testing::internal::CaptureStderr();
+    ::testing::internal::CaptureStdout();
+    {
+        CGameFrame game;
+        game.Construct();
+        game.LoadTextures();
+        game.StartStage(1);
+        game.StartStage(2);
+        game.StartStage(1);
+    }
+    ::testing::internal::GetCapturedStdout();
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    const struct {
+        const char* kind;
+        const char* use;
+        const char* path;
+    } pieces[] = {
+        {"picture", "shown", "texture/Title.png"},
+        {"sound", "played", "sound/title.wav"},
+        {"sound", "played", "sound/footStep2.wav"},
+        {"map", "read", "Map/ステージ１.txt"},
+        {"map", "read", "Map/ステージ２.txt"},
+    };
+    for (const auto& p : pieces) {
+        const std::string line = std::string("keldorain: ") + p.kind + " \"" +
+                                 ContentPath(p.path) + "\" is not " + p.use +
+                                 ": its file is missing\n";
+        EXPECT_EQ(Count(err, line), 1) << line << err;
+    }
+    EXPECT_EQ(Count(err, "keldorain: picture \"" + ContentPath("texture/Fade.png") +
+                             "\" is not shown: its file holds no picture that "
+                             "can be read\n"),
+              1)
+        << err;
+    // 2 pictures, 6 sound files, 2 maps.
+    EXPECT_EQ(Count(err, "\n"), 2 + 6 + 2) << err;
+}

@@ -141,3 +141,38 @@ TEST(FramePacer, VsyncIsDroppedOnceTheRateDrifts) {
 }
 
 }  // namespace
+
+namespace {
+
+// Runs presents a frame apart from `now` until the pacer asks for vsync
+// again; the time it did, or -1 within `limit`.
+int64_t VsyncAskedAgainAt(FramePacer& pacer, int64_t now, int64_t limit) {
+    for (const int64_t end = now + limit; now < end;) {
+        now += FRAME;
+        if (pacer.Presented(now) == FramePacer::PACE_VSYNC) return now;
+    }
+    return -1;
+}
+
+}  // namespace
+
+// The renderer refuses to switch vsync on: the frames go by deadlines, and
+// each refused retry waits twice as long as the one before.
+TEST(FramePacer, AVsyncTheRendererRefusesIsTriedAgainLaterAndLater) {
+    FramePacer pacer;
+    pacer.StartVsync();
+    int64_t now = 5 * SECOND;
+    pacer.VsyncRefused(now);
+    EXPECT_EQ(pacer.CurrentMode(), FramePacer::PACE_DEADLINE);
+    int64_t wait = FramePacer::VSYNC_RETRY_NANOS;
+    for (int retry = 0; retry < 3; ++retry) {
+        const int64_t asked = VsyncAskedAgainAt(pacer, now, 20 * 60 * SECOND);
+        ASSERT_GE(asked, 0) << "retry " << retry;
+        EXPECT_GE(asked - now, wait) << "retry " << retry;
+        EXPECT_LT(asked - now, wait + 2 * FRAME) << "retry " << retry;
+        now = asked;
+        pacer.VsyncRefused(now);
+        EXPECT_EQ(pacer.CurrentMode(), FramePacer::PACE_DEADLINE);
+        wait *= 2;
+    }
+}

@@ -6,6 +6,7 @@
 
 #include "game_harness.h"
 #include "platform/pframe.h"
+#include "platform/portable/key_taps.h"
 
 namespace {
 
@@ -95,6 +96,55 @@ TEST_F(KeyTapTest, ATapActsAsTheKeyHeldForOneUpdate) {
         ASSERT_NE(held, Run(c.scene, c.key, PRESS_NONE)) << "the key does nothing here";
         EXPECT_EQ(Run(c.scene, c.key, PRESS_TAPPED), held);
     }
+}
+
+// The RETURN that answered the start-up question, still down when the
+// title's first update looks, or found later to have been (a browser hears
+// only its repeats): the title stays, with its music, until RETURN has been
+// let go and pressed anew. Any news of a press while it is held (a window
+// system's, as the window gets the focus) changes nothing.
+TEST_F(KeyTapTest, AKeyHeldFromBeforeTheFirstSceneCountsOnceLetGo) {
+    for (bool toldLater : {false, true}) {
+        SCOPED_TRACE(toldLater ? "told by the backend" : "held at the first look");
+        game.reset();
+        fake::Reset();
+        if (toldLater) {
+            Start();
+            Step();
+            plat::GameKeyTaps().HeldFromBefore(KEY_RETURN);
+            fake::SetKey(KEY_RETURN, true);
+        } else {
+            fake::SetKey(KEY_RETURN, true);
+            Start();
+        }
+        fake::TapKey(KEY_RETURN);
+        for (int update = 0; update < 120; ++update) {
+            Step();
+            ASSERT_FALSE(game->mbFadeOut) << "update " << update;
+        }
+        EXPECT_EQ(game->mScene, SCENE_TITLE);
+        EXPECT_FALSE(game->mTitle.mbSoundStop);
+        fake::SetKey(KEY_RETURN, false);
+        Step();
+        Hold({KEY_RETURN});
+        EXPECT_TRUE(game->mbFadeOut);
+    }
+}
+
+// A key held from the start that the first scene never asks about counts
+// no sooner: RIGHT held through title and tutorial into the stage select.
+TEST_F(KeyTapTest, AKeyHeldFromTheStartIsLeftOutWhereverItIsFirstAsked) {
+    game.reset();
+    fake::Reset();
+    fake::SetKey(KEY_RIGHT, true);
+    Start();
+    Enter(SCENE_SELECT);
+    Step(10);
+    EXPECT_EQ(game->mStageSelect.mSelect, 1);
+    fake::SetKey(KEY_RIGHT, false);
+    Step();
+    Hold({KEY_RIGHT});
+    EXPECT_EQ(game->mStageSelect.mSelect, 2);
 }
 
 constexpr int64_t STEP = plat::NANOS_PER_SECOND / plat::UPDATES_PER_SECOND;

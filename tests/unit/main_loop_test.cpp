@@ -19,6 +19,7 @@ protected:
     void SetUp() override {
         fake::Reset();
         ASSERT_TRUE(GameStart());
+        fake::LookAtHeldKeys();  // RETURN is held after the start
         fake::SetKey(plat::KEY_RETURN, true);
     }
     void TearDown() override { GameEnd(); }

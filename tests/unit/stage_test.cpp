@@ -117,14 +117,56 @@ TEST_F(StageMapTest, EachStageReadsItsOwnFileUnderEitherName) {
     EXPECT_EQ(Load(*stage, 1), "OK\n9");
 }
 
-TEST_F(StageMapTest, MissingFilesAndOtherStageNumbersAreSilent) {
+TEST_F(StageMapTest, MissingFilesAndOtherStageNumbersTraceNothing) {
     folder.Write(kMapNames[0], Rows(64, std::string(64, '1')));
     Load(*stage);
+    EXPECT_TRUE(stage->mbMapLoaded);
     folder.Remove(kMapNames[0]);
     for (int32_t stageNo : {0, 2, 7, -1}) {
+        testing::internal::CaptureStderr();
         EXPECT_EQ(Load(*stage, stageNo), "") << stageNo;
+        testing::internal::GetCapturedStderr();
+        EXPECT_FALSE(stage->mbMapLoaded) << stageNo;
     }
     for (int32_t value : stage->mTile) ASSERT_EQ(value, 1);
+}
+
+// A missing map is named on standard error as a missing sound is, once
+// however often its stage starts.
+TEST_F(StageMapTest, AMissingMapIsNamedOnce) {
+    const std::string name = "Map/" + std::string(kMapNames[3]);
+    const std::string line = "keldorain: map \"GameResource v1.2/" + name +
+                             "\" is not read: its file is missing\n";
+    testing::internal::CaptureStderr();
+    Load(*stage, 3);
+    Load(*stage, 3);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), line);
+}
+
+// A stage whose map did not load plays the map read before: its run is no
+// record of the stage, while a stage whose map loaded keeps its own.
+TEST(StageRecords, AStageWhoseMapDidNotLoadKeepsNoRecord) {
+    ScopedMapFolder folder;
+    folder.Write(kMapNames[1], std::string(64, '0'));
+    fake::Reset();
+    CGameFrame game;
+    game.Construct();
+    testing::internal::CaptureStderr();  // the pictures and sounds are gone
+    game.LoadTextures();
+    testing::internal::CaptureStdout();
+    for (int32_t stageNo : {1, 2}) {
+        game.StartStage(stageNo);
+        game.mScene = SCENE_PLAY;
+        game.mStage.mbGoalReached = true;  // as the collision step does
+        game.mTimer.mbStop = true;
+        game.Update();
+        EXPECT_TRUE(game.mbRunRecorded) << stageNo;
+        EXPECT_EQ(game.mbNewRecord, stageNo == 1) << stageNo;
+    }
+    testing::internal::GetCapturedStdout();
+    testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(game.mRecordStore.Records().Has(1));
+    EXPECT_FALSE(game.mRecordStore.Records().Has(2));
 }
 
 TEST_F(StageMapTest, BytesBecomeCellsAsATextModeReadSeesThem) {
@@ -148,6 +190,12 @@ TEST_F(StageMapTest, BytesBecomeCellsAsATextModeReadSeesThem) {
         {"bytes from 0x80 are negative", "\x80\xFF", "OK\n-176-49",
          {{-176, -49}}},
         {"empty", "", "OK\n", {}},
+        {"UTF-8 byte-order mark", "\xEF\xBB\xBF" "0120\r\n1\r\n",
+         "OK\n0120\n1\n", map},
+        {"the mark only", "\xEF\xBB\xBF", "OK\n", {}},
+        {"the mark cut short", "\xEF\xBB" "1", "OK\n-65-1171", {{-65, -117, 1}}},
+        {"the mark past the start", "1\xEF\xBB\xBF", "OK\n1-65-117-113",
+         {{1, -65, -117, -113}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -63,22 +63,14 @@ TEST_F(StageSelectTest, EachKeyAloneFromEachNumber) {
     }
 }
 
-TEST_F(StageSelectTest, SelectedNumberFadesAndItsNeighboursStandOpaque) {
-    struct Case {
-        int32_t selected;
-        const char* opaque;  // the numbers set to 255
-    };
-    const Case cases[] = {{1, "24"},  {2, "135"}, {3, "246"},
-                          {4, "135"}, {5, "246"}, {6, "35"}};
-    for (const Case& c : cases) {
-        game->mStageSelect.mSelect = c.selected;
+TEST_F(StageSelectTest, SelectedNumberFadesAndEveryOtherStandsOpaque) {
+    for (int32_t selected = 1; selected <= 6; ++selected) {
+        game->mStageSelect.mSelect = selected;
         for (int32_t& alpha : game->mStageSelect.mNumberAlpha) alpha = 100;
         Step();
-        const std::string opaque = c.opaque;
         for (int number = 1; number <= 6; ++number) {
-            const bool neighbour = opaque.find(char('0' + number)) != std::string::npos;
-            const int32_t want = number == c.selected ? 97 : neighbour ? 255 : 100;
-            EXPECT_EQ(DrawnAlpha(number), want) << c.selected << " " << number;
+            const int32_t want = number == selected ? 97 : 255;
+            EXPECT_EQ(DrawnAlpha(number), want) << selected << " " << number;
         }
     }
 }
@@ -141,13 +133,44 @@ TEST_F(StageSelectTest, KeysOfOneUpdateActInTurnUpDownRightLeft) {
     }
 }
 
-TEST_F(StageSelectTest, ANumberLeftByTwoMovesKeepsItsFadedAlpha) {
-    // 1 to 4 to 5 in one update: 1 is no neighbour of 5.
+TEST_F(StageSelectTest, ANumberLeftByTwoMovesAtOnceStandsWhole) {
+    // A pad's diagonal: 1 to 4 to 5 in one update.
     game->mStageSelect.mNumberAlpha[0] = 120;
     Hold({KEY_DOWN, KEY_RIGHT});
-    EXPECT_EQ(DrawnAlpha(1), 120);
+    EXPECT_EQ(DrawnAlpha(1), 255);
     EXPECT_EQ(DrawnAlpha(4), 255);
     EXPECT_EQ(DrawnAlpha(5), 252);
+}
+
+TEST_F(StageSelectTest, EveryTapMovesOnceAlsoInABurst) {
+    // Taps of a burst (a macro, a remote desktop), one to each update: no
+    // update sees the key up between them.
+    for (int32_t key : {KEY_RIGHT, KEY_LEFT}) {
+        game->mStageSelect.mSelect = key == KEY_RIGHT ? 1 : 6;
+        ForgetSounds();
+        for (int tap = 0; tap < 5; ++tap) {
+            fake::TapKey(key);
+            Step();
+        }
+        EXPECT_EQ(game->mStageSelect.mSelect, key == KEY_RIGHT ? 6 : 1) << key;
+        EXPECT_EQ(CallsOf(game->mSound.mpDoanobu).size(), 5u) << key;
+        // Taps quicker than the updates: two before one update move twice,
+        // that update and the next.
+        game->mStageSelect.mSelect = 3;
+        fake::TapKey(key);
+        fake::TapKey(key);
+        Step();
+        EXPECT_EQ(game->mStageSelect.mSelect, 3 + (key == KEY_RIGHT ? 1 : -1));
+        Step();
+        EXPECT_EQ(game->mStageSelect.mSelect, 3 + (key == KEY_RIGHT ? 2 : -2));
+        EXPECT_EQ(CallsOf(game->mSound.mpDoanobu).size(), 7u) << key;
+        // The last tap's key held on is no new press.
+        fake::SetKey(key, true);
+        Step(3);
+        fake::SetKey(key, false);
+        Step();
+        EXPECT_EQ(CallsOf(game->mSound.mpDoanobu).size(), 7u) << key;
+    }
 }
 
 TEST_F(StageSelectTest, SelectionStartsItsStageAndIsKeptForTheNextVisit) {

@@ -56,3 +56,21 @@ TEST(WindowFitTest, ClientLiesInTheUsableAreaAtItsShape) {
         EXPECT_EQ(got.width * 9, got.height * 16) << c.what;
     }
 }
+
+TEST(WindowFitTest, ThePictureLiesCentredAtItsShapeInAnyOutput) {
+    const struct {
+        int32_t width, height;
+        ScreenRect picture;
+    } cases[] = {
+        {1280, 720, {0, 0, 1280, 720}},     {900, 900, {0, 196, 900, 506}},
+        {1920, 1061, {16, 0, 1886, 1061}},  {1280, 1024, {0, 152, 1280, 720}},
+        {1920, 1080, {0, 0, 1920, 1080}},   {2560, 1080, {320, 0, 1920, 1080}},
+    };
+    for (const auto& c : cases) {
+        const ScreenRect got = plat::LetterboxPicture(c.width, c.height, 1280, 720);
+        EXPECT_EQ(got.x, c.picture.x) << c.width << " x " << c.height;
+        EXPECT_EQ(got.y, c.picture.y) << c.width << " x " << c.height;
+        EXPECT_EQ(got.width, c.picture.width) << c.width << " x " << c.height;
+        EXPECT_EQ(got.height, c.picture.height) << c.width << " x " << c.height;
+    }
+}

@@ -7,7 +7,7 @@ endif()
 
 set(WEB_TEST ${CMAKE_CURRENT_LIST_DIR}/web_test.js)
 set(CONTENT "${CMAKE_SOURCE_DIR}/GameResource v1.2")
-foreach(scenario play full-screen wall-time webgl1 no-webgl gamepad context-loss
+foreach(scenario play full-screen wall-time webgl1 no-webgl gamepad held-answer context-loss
                  touch loading hidden offline update zip layouts records
                  ghost compositing)
   add_test(NAME web_${scenario}
@@ -22,7 +22,7 @@ foreach(scenario sound-rules pixels records-page)
 endforeach()
 set_tests_properties(web_play web_full-screen web_wall-time web_webgl1
                      web_no-webgl web_sound-rules web_pixels web_records-page
-                     web_gamepad
+                     web_gamepad web_held-answer
                      web_context-loss web_touch web_loading web_hidden
                      web_offline web_update web_zip
                      web_layouts web_records web_ghost web_compositing

@@ -613,6 +613,27 @@ const scenarios = {
     return [];
   },
 
+  // Enter held a second to answer: the page hears only its repeats, and the
+  // title stays until Enter has been let go and pressed again.
+  async 'held-answer'(browser, origin) {
+    const {page, problems, trace} = await openGame(browser, origin);
+    if (!await waitFor(page, 'the question appears', () => !document.getElementById('question').hidden, 20)) {
+      return problems;
+    }
+    await page.keyboard.down('Enter');
+    // A held key repeats: puppeteer sends each further down as a repeat.
+    for (let i = 0; i < 30; i += 1) {
+      await sleep(33);
+      await page.keyboard.down('Enter');
+    }
+    await page.keyboard.up('Enter');
+    if (!await waitFor(page, 'the game draws its first frame', () => Page.firstFrameAt !== null, 20)) return problems;
+    await sleep(1500);
+    check('the held Enter that answered does not start the tutorial', !trace.includes('OK'));
+    await enterTutorial(page, trace, digitReader());
+    return problems;
+  },
+
   async gamepad(browser, origin) {
     const PAD = {south: 0, east: 1, back: 8, start: 9, left: 14};
     const {page, problems, trace} = await openGame(browser, origin);

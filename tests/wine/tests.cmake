@@ -17,6 +17,7 @@ if(KELDORAIN_WINE_TEST AND WINE_PROGRAM AND MINGW_CXX AND XVFB_PROGRAM AND XDOTO
                -DCMAKE_TOOLCHAIN_FILE=${MINGW_TOOLCHAIN}
                -DCMAKE_BUILD_TYPE=Release
                -DKELDORAIN_WERROR=${KELDORAIN_WERROR}
+               -DKELDORAIN_MAINTAINER=${KELDORAIN_MAINTAINER}
     INSTALL_COMMAND ""
     BUILD_ALWAYS ON)
 
@@ -25,6 +26,8 @@ if(KELDORAIN_WINE_TEST AND WINE_PROGRAM AND MINGW_CXX AND XVFB_PROGRAM AND XDOTO
            COMMAND ${SYSTEM_PYTHON}
                    ${CMAKE_CURRENT_LIST_DIR}/windows_build_check.py
                    ${WINDOWS_BUILD_DIR} ${PROJECT_VERSION}
+                   ${KELDORAIN_MAINTAINER_NAME}
+                   "Copyright ${KELDORAIN_COPYRIGHT} (${KELDORAIN_LICENSE})"
            WORKING_DIRECTORY ${CMAKE_SOURCE_DIR})
   set_tests_properties(windows_build PROPERTIES LABELS wine TIMEOUT 60)
 
@@ -43,6 +46,8 @@ if(KELDORAIN_WINE_TEST AND WINE_PROGRAM AND MINGW_CXX AND XVFB_PROGRAM AND XDOTO
   set_tests_properties(wine_end_to_end PROPERTIES PROCESSORS 4)
   add_wine_play(wine_full_screen wine_fullscreen.py 120)
   add_wine_play(wine_desktop wine_desktop.py 180)
+  add_wine_play(wine_window_shape wine_window_shape.py 240)
+  add_wine_play(wine_held_answer wine_held_answer.py 180)
 
   # Test programs on the backend: the device's recovery, and the sound
   # programs, heard by a sound server that keeps what it hears.

@@ -7,7 +7,7 @@ blurred, on every scaled display), no symbols or debugging information and
 none of the test programs' switches, and the zip holds the program and the
 content folder, nothing else.
 
-usage: windows_build_check.py BUILD_DIR VERSION   (run from the repository
+usage: windows_build_check.py BUILD_DIR VERSION COMPANY COPYRIGHT   (run from the repository
 root)
 """
 import os
@@ -75,7 +75,7 @@ def icon_pictures(path):
     return sorted(pictures)
 
 
-def check_resources(exe, version):
+def check_resources(exe, version, company, copyright):
     icons = sorted(resource(exe, RT_ICON, n)
                    for n in resource_names(exe, RT_ICON))
     check(icons and icons == icon_pictures(ICON),
@@ -92,6 +92,9 @@ def check_resources(exe, version):
           all(re.search("%s\0+%s\0" % (key, re.escape(version)), texts)
               for key in ("FileVersion", "ProductVersion")),
           "the version resource says %s" % version)
+    for key, value in (("CompanyName", company), ("LegalCopyright", copyright)):
+        check(re.search("%s\0+%s\0" % (key, re.escape(value)), texts),
+              "the version resource's %s is \"%s\"" % (key, value))
 
 
 def check_manifest(exe):
@@ -147,7 +150,7 @@ def check_zip(build, version):
 
 
 def main():
-    build, version = sys.argv[1], sys.argv[2]
+    build, version, company, copyright = sys.argv[1:5]
     # The program as it is handed out.
     exe = os.path.join(build, "KELDORAIN", "keldorain.exe")
     imports = imported_dlls(exe)
@@ -155,7 +158,7 @@ def main():
           "the program imports only system DLLs (%s; not allowed: %s)"
           % (" ".join(sorted(imports)),
              " ".join(sorted(imports - SYSTEM_DLLS)) or "none"))
-    check_resources(exe, version)
+    check_resources(exe, version, company, copyright)
     check_stripped(exe)
     check_manifest(exe)
     check_no_test_switches(

@@ -5,12 +5,13 @@ from a working folder without content, as a shortcut elsewhere would start
 it, it finds the content beside the exe, shows the title, and its title
 music and footsteps reach a PulseAudio pipe sink; a test program beside it
 reads every sound file from there. With the content nowhere it shows the
-ERROR box and ends with 1.
+ERROR box, naming each place once, and ends with 1.
 
 usage: wine_content_places.py EXE SOUND_TEST_EXE WORK_DIR
        (run from the repository root)
 """
 import os
+import re
 import shutil
 import subprocess
 import sys
@@ -84,8 +85,11 @@ def nowhere(exe, run_dir, env, work):
     folder = os.path.join(run_dir, "lonely")
     os.makedirs(folder)
     shutil.copy(exe, folder)
-    game = start(os.path.join(folder, os.path.basename(exe)),
-                 os.path.join(run_dir, "elsewhere"), env)
+    # Double-clicked: the working folder is the program's, and each place
+    # is named once.
+    game = subprocess.Popen(["wine", os.path.join(folder, os.path.basename(exe))],
+                            env=env, cwd=folder, stdout=subprocess.DEVNULL,
+                            stderr=subprocess.PIPE)
     box = wait_for(lambda: top_windows(env, "ERROR"), 30)
     check(box, "content nowhere: the ERROR box appears")
     check(not top_windows(env, QUESTION) and not top_windows(env, "KELDORAIN"),
@@ -95,6 +99,12 @@ def nowhere(exe, run_dir, env, work):
     code = ended(game, 15)
     check(code == 1, "answering it ends the program with 1 (exit code %s)"
           % code)
+    said = game.stderr.read().decode(errors="replace") if code is not None else ""
+    line = [l for l in said.splitlines() if "content folder was not found" in l]
+    places = re.findall(r'"([^"]*)"', line[0]) if line else []
+    print("    " + (line[0] if line else said.strip()))
+    check(places and len(places) == len(set(places)),
+          "each place is named once (%d named)" % len(places))
 
 
 def main():

@@ -22,7 +22,7 @@ from wine_e2e import (PipeSink, check, escape_ends, exit_status, hold,
                       question_asked, start_game, title_music_heard,
                       wait_for, wait_for_title, wine_session)
 
-SILENT_LINE = ("KELDORAIN: no sound device could be opened (DirectSound "
+SILENT_LINE = ("keldorain: no sound device could be opened (DirectSound "
                "error 0x")
 # A new server is found within the retries' longest wait after it starts,
 # plus a look; a busy machine gets far more.

@@ -7,7 +7,7 @@ namespace plat {
 
 void SayPlayingSilent(const char* reason) {
     std::fprintf(stderr,
-                 "KELDORAIN: no sound device could be opened (%s); the game "
+                 "keldorain: no sound device could be opened (%s); the game "
                  "plays silent until one can\n",
                  reason);
 }

@@ -48,15 +48,21 @@ FramePacer::Mode FramePacer::Presented(int64_t now) {
         mbRetry = false;
         mRetryWait = VSYNC_RETRY_NANOS;
     } else {
-        // A retry that fails waits twice as long for the next.
-        if (mbRetry) {
-            mRetryWait = std::min(2 * mRetryWait, VSYNC_RETRY_LONGEST_NANOS);
-        }
-        mMode = PACE_DEADLINE;
-        mbRetry = true;
-        mRetryAt = now + mRetryWait;
+        GiveUpVsync(now);
     }
     return mMode;
+}
+
+void FramePacer::VsyncRefused(int64_t now) { GiveUpVsync(now); }
+
+void FramePacer::GiveUpVsync(int64_t now) {
+    // A retry that fails waits twice as long for the next.
+    if (mbRetry) {
+        mRetryWait = std::min(2 * mRetryWait, VSYNC_RETRY_LONGEST_NANOS);
+    }
+    mMode = PACE_DEADLINE;
+    mbRetry = true;
+    mRetryAt = now + mRetryWait;
 }
 
 }  // namespace plat

@@ -38,9 +38,14 @@ public:
     // frame on. A window of presents at anything but 60 Hz turns vsync off;
     // a good window after a retry keeps it on again.
     Mode Presented(int64_t now);
+    // Called when the renderer could not switch vsync on (at `now`): its
+    // presents do not wait, so the frames go by deadlines until the retry,
+    // which waits as after a window at another rate.
+    void VsyncRefused(int64_t now);
 
 private:
     void StartWindow(int64_t now);
+    void GiveUpVsync(int64_t now);
 
     Mode mMode = PACE_DEADLINE;
     // Vsync was turned off by a window, and no good window came after.

@@ -17,6 +17,7 @@
 #include <cstring>
 #include <string>
 
+#include "platform/portable/posix_home.h"
 #include "platform/precords.h"
 
 namespace plat {
@@ -47,11 +48,11 @@ struct Places {
     Places() {
         // Only an absolute data home counts; a relative one is to be ignored.
         const char* data = std::getenv("XDG_DATA_HOME");
-        const char* home = std::getenv("HOME");
+        const std::string home = HomeFolder();
         if (data != nullptr && data[0] == '/')
             folder = std::string(data) + "/" + RECORDS_FOLDER;
-        else if (home != nullptr && home[0] != '\0')
-            folder = std::string(home) + "/.local/share/" + RECORDS_FOLDER;
+        else if (!home.empty())
+            folder = home + "/.local/share/" + RECORDS_FOLDER;
         if (!folder.empty()) lock = folder + "/" + LOCK_FILE;
     }
 };

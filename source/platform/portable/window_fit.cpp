@@ -1,6 +1,7 @@
 #include "platform/portable/window_fit.h"
 
 #include <algorithm>
+#include <cmath>
 #include <numeric>
 
 namespace plat {
@@ -34,6 +35,21 @@ ScreenRect FitWindow(const ScreenRect& usable, const FrameSize& frame,
     const int32_t cornerY =
         Nearest(wantedY, height + frameHeight, usable.y, usable.height);
     return {cornerX + frame.left, cornerY + frame.top, width, height};
+}
+
+ScreenRect LetterboxPicture(int32_t outputWidth, int32_t outputHeight,
+                            int32_t pictureWidth, int32_t pictureHeight) {
+    if (pictureWidth <= 0 || pictureHeight <= 0) return {0, 0, 0, 0};
+    const float scale =
+        std::min(float(outputWidth) / float(pictureWidth),
+                 float(outputHeight) / float(pictureHeight));
+    const float width = float(pictureWidth) * scale;
+    const float height = float(pictureHeight) * scale;
+    const float left = std::floor((float(outputWidth) - width) / 2);
+    const float top = std::floor((float(outputHeight) - height) / 2);
+    return {int32_t(left), int32_t(top),
+            int32_t(std::lround(left + width)) - int32_t(left),
+            int32_t(std::lround(top + height)) - int32_t(top)};
 }
 
 }  // namespace plat

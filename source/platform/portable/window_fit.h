@@ -26,4 +26,11 @@ ScreenRect FitWindow(const ScreenRect& usable, const FrameSize& frame,
                      int32_t wantedX, int32_t wantedY, int32_t width,
                      int32_t height);
 
+// Called by the backends that scale the picture themselves (the Windows
+// device, full screen and in a window of any size): the largest rectangle
+// of the picture's shape in an output of outputWidth x outputHeight,
+// centred, its corner on whole pixels; the bars around it are black.
+ScreenRect LetterboxPicture(int32_t outputWidth, int32_t outputHeight,
+                            int32_t pictureWidth, int32_t pictureHeight);
+
 }  // namespace plat

@@ -162,7 +162,7 @@ const char* Refusal(const WaveFormat& format) {
 
 // A silent game says why, once for each sound it goes without.
 void ReportRefused(const char* name, const char* why) {
-    std::fprintf(stderr, "KELDORAIN: sound \"%s\" is not played: %s\n",
+    std::fprintf(stderr, "keldorain: sound \"%s\" is not played: %s\n",
                  name ? name : "", why);
 }
 
@@ -386,8 +386,9 @@ void SoundInitComponents() {}
 SoundBuffer* SoundCreateBuffer(SoundDevice* device, const WaveFormat* format,
                                uint32_t bytes, const char* name) {
     if (device == nullptr) return nullptr;  // no device: nothing is heard
-    const char* why = format == nullptr ? "its file holds no sound that can be read"
-                                        : Refusal(*format);
+    // A sound without a format its loader has named already.
+    if (format == nullptr) return nullptr;
+    const char* why = Refusal(*format);
     if (why != nullptr) {
         ReportRefused(name, why);
         return nullptr;

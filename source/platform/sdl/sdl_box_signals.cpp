@@ -10,7 +10,20 @@ namespace {
 volatile sig_atomic_t gAsking = 0;
 pid_t gAskingGame = 0;
 
-void EndAtOnce(int) { _exit(0); }
+// Ended by the signal itself, as without a handler: whoever started the game
+// sees a signal, not success.
+void EndAtOnce(int signal) {
+    struct sigaction byDefault {};
+    byDefault.sa_handler = SIG_DFL;
+    sigemptyset(&byDefault.sa_mask);
+    sigaction(signal, &byDefault, nullptr);
+    sigset_t these;
+    sigemptyset(&these);
+    sigaddset(&these, signal);
+    pthread_sigmask(SIG_UNBLOCK, &these, nullptr);
+    raise(signal);
+    _exit(128 + signal);  // not reached
+}
 
 // Runs in every child forked while a box asks: it dies with the game.
 void ChildEndsWithTheGame() {

@@ -8,7 +8,8 @@ namespace plat {
 // A box shown by a child process (SDL's X11 box forks one, its Wayland box
 // runs zenity) keeps the game waiting for it, deaf to the SIGTERM of a
 // logout or a kill. While one of these lives, SIGTERM and SIGINT end the
-// game at once with status 0, and the box's process goes with it.
+// game at once, as the signal ends any program, and the box's process goes
+// with it.
 class EndOnSignalsWhileAsking {
 public:
     EndOnSignalsWhileAsking();

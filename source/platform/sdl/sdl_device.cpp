@@ -224,9 +224,17 @@ void DevicePresent(Device* device) {
     const FramePacer::Mode paced = pacer.CurrentMode();
     device->presentWaited = paced == FramePacer::PACE_VSYNC;
     if (device->vsyncForced) return;
-    const FramePacer::Mode next = pacer.Presented(MonotonicNanos());
+    const int64_t now = MonotonicNanos();
+    FramePacer::Mode next = pacer.Presented(now);
     if (next == paced) return;
-    SDL_RenderSetVSync(renderer, next == FramePacer::PACE_VSYNC ? 1 : 0);
+    // Where the renderer cannot wait for the display after all, the frames
+    // keep to their deadlines, not run unthrottled.
+    if (SDL_RenderSetVSync(renderer, next == FramePacer::PACE_VSYNC ? 1 : 0) !=
+            0 &&
+        next == FramePacer::PACE_VSYNC) {
+        pacer.VsyncRefused(now);
+        next = pacer.CurrentMode();
+    }
     if (TraceSeconds() > 0) {
         std::fprintf(stderr, "pacing: %s\n",
                      next == FramePacer::PACE_VSYNC ? "vsync" : "deadline");

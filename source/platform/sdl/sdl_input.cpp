@@ -58,10 +58,8 @@ WindowMessage MessageOf(const SDL_Event& event) {
     return message;
 }
 
-}  // namespace
-
-bool IsKeyDown(int32_t key) {
-    if (GamepadHoldsKey(key) || GameKeyTaps().IsPressed(key)) return true;
+bool HeldNow(int32_t key) {
+    if (GamepadHoldsKey(key)) return true;
     const Uint8* state = SDL_GetKeyboardState(nullptr);
     for (const KeyBinding& binding : kKeyBindings) {
         if (binding.key != key) continue;
@@ -70,6 +68,10 @@ bool IsKeyDown(int32_t key) {
     }
     return false;
 }
+
+}  // namespace
+
+bool IsKeyDown(int32_t key) { return GameKeyTaps().Sees(key, HeldNow); }
 
 bool HandleWaitingMessage(WindowMessage* out) {
     // The quit request ends the loop before anything else is looked at.

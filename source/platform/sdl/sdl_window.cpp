@@ -63,12 +63,29 @@ private:
     std::string mPrevious;
 };
 
+// On Wayland SDL tells no frame: where the compositor leaves decorations to
+// the client, libdecor's plugin draws a title bar of this height above the
+// client area (the one Debian ships, measured).
+constexpr int LIBDECOR_TITLE_HEIGHT = 24;
+
+bool OnWayland() {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    return driver != nullptr && SDL_strcmp(driver, "wayland") == 0;
+}
+
 // The frame's sizes around the client area; none before a window manager
 // frames the window, or when there is none.
 FrameSize FrameOf(SDL_Window* window) {
     int top = 0, left = 0, bottom = 0, right = 0;
     if (SDL_GetWindowBordersSize(window, &top, &left, &bottom, &right) != 0) {
-        return FrameSize{0, 0, 0, 0};
+        top = left = bottom = right = 0;
+    }
+    const Uint32 undecorated = SDL_WINDOW_BORDERLESS | SDL_WINDOW_FULLSCREEN;
+    if (top + left + bottom + right == 0 && OnWayland() &&
+        (SDL_GetWindowFlags(window) & undecorated) == 0) {
+        // Counted even where the compositor decorates itself: the window
+        // is then only shrunk a little sooner on a small screen.
+        top = LIBDECOR_TITLE_HEIGHT;
     }
     return FrameSize{left, top, right, bottom};
 }
@@ -194,7 +211,7 @@ Window* CreateGameWindow(const char* className, int32_t x, int32_t y,
         return &gWindow;
     }
     // The frame's construction reports the failure itself; this says why.
-    std::fprintf(stderr, "KELDORAIN: the window could not be made: %s\n",
+    std::fprintf(stderr, "keldorain: the window could not be made: %s\n",
                  SDL_GetError());
     return nullptr;
 }
@@ -232,7 +249,7 @@ bool AskYesNo(const char* caption, const char* text) {
     // the window is the safer choice.
     if (SDL_ShowMessageBox(&box, &answer) != 0) {
         std::fprintf(stderr,
-                     "KELDORAIN: the full-screen question could not be shown "
+                     "keldorain: the full-screen question could not be shown "
                      "(%s); playing in a window\n",
                      SDL_GetError());
         return false;

@@ -35,6 +35,8 @@ constexpr KeyBinding kKeyBindings[] = {
 constexpr int KEY_CODES = 256;
 
 bool gHeld[KEY_SOURCE_COUNT][KEY_CODES];
+// The keyboard keys seen going down or up since the game listened.
+bool gSeen[KEY_CODES];
 
 std::deque<WindowMessage> gMessages;
 PostedQuit gQuit;
@@ -51,6 +53,12 @@ bool InRange(int32_t key) { return key > 0 && key < KEY_CODES; }
 
 // A key of a source went down (for the first time, not a repeat) or up.
 void ChangeKey(KeySource source, int32_t key, bool down, bool repeat) {
+    // The game listens only once the page's question is answered: a repeat
+    // of a key never seen is the key that answered it, still held.
+    if (source == KEY_SOURCE_KEYBOARD && InRange(key)) {
+        if (down && repeat && !gSeen[key]) GameKeyTaps().HeldFromBefore(key);
+        gSeen[key] = true;
+    }
     if (down && !repeat) {
         GameKeyTaps().Press(key);
         gMessages.push_back(WindowMessage{MESSAGE_KEY_DOWN, key, 0});
@@ -89,12 +97,13 @@ void ListenToKeyboard() {
 
 bool IsKeyDown(int32_t key) {
     if (!InRange(key)) return false;
-    if (GamepadHoldsKey(key)) return true;
-    if (GameKeyTaps().IsPressed(key)) return true;
-    for (const auto& source : gHeld) {
-        if (source[key]) return true;
-    }
-    return false;
+    return GameKeyTaps().Sees(key, [](int32_t held) {
+        if (GamepadHoldsKey(held)) return true;
+        for (const auto& source : gHeld) {
+            if (source[held]) return true;
+        }
+        return false;
+    });
 }
 
 bool HandleWaitingMessage(WindowMessage* out) {

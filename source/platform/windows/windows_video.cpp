@@ -6,6 +6,7 @@
 #include <cmath>
 #include <memory>
 
+#include "platform/portable/window_fit.h"
 #include "platform/pvideo.h"
 #include "windows_backend.h"
 #include "windows_sleeper.h"
@@ -91,7 +92,10 @@ D3DPRESENT_PARAMETERS PresentParams(IDirect3D9* direct3d,
     }
     present.BackBufferCount = 0;
     present.MultiSampleType = D3DMULTISAMPLE_NONE;
-    present.SwapEffect = D3DSWAPEFFECT_FLIP;
+    // A window presents into a part of its client area (the picture at its
+    // shape), which only a copying swap chain can.
+    present.SwapEffect =
+        params.fullScreen ? D3DSWAPEFFECT_FLIP : D3DSWAPEFFECT_COPY;
     present.hDeviceWindow = nullptr;
     present.Windowed = params.fullScreen ? FALSE : TRUE;
     present.EnableAutoDepthStencil = TRUE;
@@ -131,9 +135,11 @@ winplat::PictureArea FitPicture(const plat::DeviceParams& params,
     }
     area.scale = std::min(screenWidth / float(params.width),
                           screenHeight / float(params.height));
-    area.left = std::floor((screenWidth - float(params.width) * area.scale) / 2);
-    area.top =
-        std::floor((screenHeight - float(params.height) * area.scale) / 2);
+    const plat::ScreenRect picture = plat::LetterboxPicture(
+        int32_t(present.BackBufferWidth), int32_t(present.BackBufferHeight),
+        params.width, params.height);
+    area.left = float(picture.x);
+    area.top = float(picture.y);
     area.letterboxed = true;
     return area;
 }
@@ -315,7 +321,23 @@ void DevicePresent(Device* device) {
     if (device == nullptr) return;
     winplat::SettleClear(device, false);
     if (device->lost) TryToRecover(device);
-    if (device->device->Present(nullptr, nullptr, nullptr, nullptr) ==
+    // A window of any size shows the whole picture at its shape, between
+    // bars of the window's black background.
+    RECT client = {};
+    RECT into = {};
+    const RECT* target = nullptr;
+    if (device->presentParams.Windowed &&
+        GetClientRect(winplat::GameWindow(), &client) && client.right > 0 &&
+        client.bottom > 0) {
+        const plat::ScreenRect picture = plat::LetterboxPicture(
+            client.right, client.bottom,
+            int32_t(device->presentParams.BackBufferWidth),
+            int32_t(device->presentParams.BackBufferHeight));
+        into = RECT{picture.x, picture.y, picture.x + picture.width,
+                    picture.y + picture.height};
+        target = &into;
+    }
+    if (device->device->Present(nullptr, target, nullptr, nullptr) ==
         D3DERR_DEVICELOST) {
         device->lost = true;
     }

@@ -170,7 +170,9 @@ Window* CreateGameWindow(const char* className, int32_t x, int32_t y,
                          int32_t width, int32_t height) {
     WNDCLASSEXA windowClass = {};
     windowClass.cbSize = sizeof windowClass;
-    windowClass.style = CS_DBLCLKS;
+    // Drawn again whole at every size: the bars beside the picture are the
+    // background's black, wherever the picture lay before.
+    windowClass.style = CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW;
     windowClass.lpfnWndProc = KeldorainWindowProcedure;
     windowClass.hInstance = gInstance;
     // The title bar takes the small icon, the taskbar and Alt+Tab the big.
@@ -248,8 +250,10 @@ bool IsKeyDown(int32_t key) {
     // The keyboard is read directly, so typing in another program would walk
     // the player: keys count only while our window is in front.
     if (gWindow == nullptr || GetForegroundWindow() != gWindow) return false;
-    return (GetAsyncKeyState(key) & 0x8000) != 0 ||
-           plat::GameKeyTaps().IsPressed(key) || winplat::GamepadHoldsKey(key);
+    return plat::GameKeyTaps().Sees(key, [](int32_t held) {
+        return (GetAsyncKeyState(held) & 0x8000) != 0 ||
+               winplat::GamepadHoldsKey(held);
+    });
 }
 
 }  // namespace plat

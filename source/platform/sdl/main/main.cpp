@@ -21,7 +21,7 @@ int main(int argc, char** argv) {
     // Without a display nothing of the game can be shown, not even a box:
     // say so once and end.
     if (const char* why = plat::OpenDisplay()) {
-        std::fprintf(stderr, "KELDORAIN needs a graphical display: %s\n", why);
+        std::fprintf(stderr, "keldorain: a graphical display is needed: %s\n", why);
         return EXIT_NO_DISPLAY;
     }
     const int status = GameMain();
