@@ -127,10 +127,17 @@ check "the lock held: the clear and the end take no more than a second or so ($t
     '[ "$out" = new ] && [ "$took" -lt 2500 ]'
 check "the lock held: the file untouched, the run said lost at the end" \
     'cmp -s "$K/records" "$WORK/before" && told "new records could not be kept"'
-( sleep 1; kill "$holder" ) &
-letgo=$!
-out=$(tool keep 1 300 30 3)
-wait "$letgo"
+# Let go once the game has waited long enough to say so (a busy machine
+# may start the tool late, so not a fixed second after its start).
+tool keep 1 300 30 6 >"$WORK/out" &
+keeper=$!
+for _ in $(seq 100); do
+    told "held by another program" && break
+    sleep 0.05
+done
+kill "$holder"
+wait "$keeper"
+out=$(cat "$WORK/out")
 holder=
 check "the lock let go a second after the clear: saved between updates" \
     '[ "$out" = saved ] && shows "stage 1 300 30" && told "held by another program"'

@@ -78,6 +78,12 @@ def main(exe, work):
                 ok(names() == left, what + ": left %s" % names())
 
             # ---- another copy of the game holds the lock
+            # Wine's own start and end take their time too, longer on a busy
+            # machine: a save nobody holds up is the measure.
+            fresh()
+            started = time.monotonic()
+            tool("save", 1, 400, 40)
+            unheld = time.monotonic() - started
             fresh()
             holder = tool("hold", 30, wait=False)
             ok(holder.stdout.readline().strip() == b"held",
@@ -90,8 +96,9 @@ def main(exe, work):
             holder.kill()
             holder.wait()
             ok(out == "new", "the lock held: the clear is not held up")
-            # Wine's own start and end take their time too.
-            ok(took < 5, "the lock held: the end waits about a second (%.1f s)" % took)
+            ok(took < unheld + 3,
+               "the lock held: the end waits about a second (%.1f s, "
+               "%.1f s unheld)" % (took, unheld))
             ok(untouched and "new records could not be kept" in err,
                "the lock held: the file untouched, the run said lost")
             holder = tool("hold", 1, wait=False)
