@@ -79,48 +79,27 @@ struct Box {
     }
 };
 
-Box Bounds(const QueuedDraw& draw) {
-    Box box{draw.corners[0].position.x, draw.corners[0].position.y,
-            draw.corners[0].position.x, draw.corners[0].position.y};
-    for (const SDL_Vertex& corner : draw.corners) {
-        box.left = std::min(box.left, corner.position.x);
-        box.top = std::min(box.top, corner.position.y);
-        box.right = std::max(box.right, corner.position.x);
-        box.bottom = std::max(box.bottom, corner.position.y);
+Box Bounds(const PlannedDraw& draw) {
+    const PicturePoint* at = draw.quad.at;
+    Box box{at[0].x, at[0].y, at[0].x, at[0].y};
+    for (int i = 1; i < 4; ++i) {
+        box.left = std::min(box.left, at[i].x);
+        box.top = std::min(box.top, at[i].y);
+        box.right = std::max(box.right, at[i].x);
+        box.bottom = std::max(box.bottom, at[i].y);
     }
     return box;
 }
 
-bool SameColour(const SDL_Color& a, const SDL_Color& b) {
-    return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a;
-}
-
-bool Same(const QueuedDraw& a, const QueuedDraw& b) {
-    if (a.kind != b.kind || a.colour != b.colour || a.texture != b.texture ||
-        a.scale != b.scale || a.blend != b.blend) {
-        return false;
-    }
-    for (int i = 0; i < 4; ++i) {
-        const SDL_Vertex& p = a.corners[i];
-        const SDL_Vertex& q = b.corners[i];
-        if (p.position.x != q.position.x || p.position.y != q.position.y ||
-            p.tex_coord.x != q.tex_coord.x || p.tex_coord.y != q.tex_coord.y ||
-            !SameColour(p.color, q.color)) {
-            return false;
-        }
-    }
-    return true;
-}
-
 // Where the pictures of two lists of draws may differ.
-Box Changed(const std::vector<QueuedDraw>& before,
-            const std::vector<QueuedDraw>& now, const Box& whole) {
+Box Changed(const std::vector<PlannedDraw>& before,
+            const std::vector<PlannedDraw>& now, const Box& whole) {
     if (before.size() != now.size()) return whole;
     Box changed;
     for (size_t i = 0; i < now.size(); ++i) {
-        if (Same(before[i], now[i])) continue;
-        if (before[i].kind != QueuedDraw::QUAD ||
-            now[i].kind != QueuedDraw::QUAD) {
+        if (before[i] == now[i]) continue;
+        if (before[i].kind != PlannedDraw::QUAD ||
+            now[i].kind != PlannedDraw::QUAD) {
             return whole;
         }
         changed.Add(Bounds(before[i]));
@@ -212,14 +191,14 @@ void DrawKept(Device& device, const Scaling& scaling, const SDL_Rect* clip) {
     SDL_SetRenderTarget(renderer, device.kept.texture);
     SDL_RenderSetScale(renderer, scaling.x, scaling.y);
     SDL_RenderSetClipRect(renderer, clip);
-    for (const QueuedDraw& draw : device.draws) {
+    for (const PlannedDraw& draw : device.plan.Planned()) {
         switch (draw.kind) {
-            case QueuedDraw::CLEAR_BARS:
+            case PlannedDraw::CLEAR_BARS:
                 break;  // there are no bars round a picture that fills all
-            case QueuedDraw::CLEAR:
+            case PlannedDraw::CLEAR:
                 SendClear(device, draw);
                 break;
-            case QueuedDraw::QUAD:
+            case PlannedDraw::QUAD:
                 if (clip == nullptr || Overlaps(Bounds(draw), *clip)) {
                     Send(device, draw);
                 }
@@ -257,7 +236,8 @@ bool SendThroughKept(Device& device) {
     // it holds the last frame's draws.
     KeptPicture& kept = device.kept;
     const Box whole{0, 0, float(device.width), float(device.height)};
-    const Box changed = Changed(device.lastDraws, device.draws, whole);
+    const Box changed =
+        Changed(device.lastDraws, device.plan.Planned(), whole);
     // Worth it, and worth a whole drawing first, only for a picture that
     // keeps nearly still.
     if (changed.Area() > whole.Area() * LARGEST_CHANGED_SHARE) return false;
@@ -274,22 +254,20 @@ bool SendThroughKept(Device& device) {
 
 }  // namespace
 
-void Queue(Device& device, const QueuedDraw& draw) {
-    if (device.software) {
-        Send(device, draw);
+void SendFrame(Device& device) {
+    std::vector<PlannedDraw>& draws = device.plan.Planned();
+    if (draws.empty()) return;
+    if (device.software) {  // it keeps no list: nothing to set against
+        for (const PlannedDraw& draw : draws) Send(device, draw);
+        draws.clear();
         return;
     }
-    device.draws.push_back(draw);
-}
-
-void SendFrame(Device& device) {
-    if (device.draws.empty()) return;
     if (!device.mayKeepPicture || !SendThroughKept(device)) {
         device.kept.current = false;
-        for (const QueuedDraw& draw : device.draws) Send(device, draw);
+        for (const PlannedDraw& draw : draws) Send(device, draw);
     }
-    std::swap(device.lastDraws, device.draws);
-    device.draws.clear();
+    std::swap(device.lastDraws, draws);
+    draws.clear();
 }
 
 void CountRenderReset() { ++gRenderResets; }
