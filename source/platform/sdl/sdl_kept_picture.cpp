@@ -124,9 +124,9 @@ SDL_Rect ClipAround(const Box& box, const Device& device) {
     return SDL_Rect{left, top, right - left, bottom - top};
 }
 
-bool Overlaps(const Box& box, const SDL_Rect& clip) {
-    return box.right >= float(clip.x) && box.left <= float(clip.x + clip.w) &&
-           box.bottom >= float(clip.y) && box.top <= float(clip.y + clip.h);
+bool Overlaps(const Box& a, const Box& b) {
+    return a.right >= b.left && a.left <= b.right && a.bottom >= b.top &&
+           a.top <= b.bottom;
 }
 
 struct Scaling {
@@ -134,8 +134,31 @@ struct Scaling {
     int outputWidth = 0, outputHeight = 0;
 };
 
-// The picture fills the output, scaled up and without bars: the only case
-// where keeping it saves anything, and one whose clip needs no offset.
+// What the renderer clears and draws again for `clip`. It scales the clip
+// to the output and rounds it outward to whole pixels, so where the scale
+// is not whole (1.25 at 1600 x 900) the scissor takes in part of an output
+// row or column beyond the clip: a draw reaching only into that part is
+// drawn again too, or those pixels would lose it. One output pixel more on
+// each side holds any rounding.
+Box Scissored(const SDL_Rect& clip, const Scaling& scaling) {
+    const float x = 1 / scaling.x, y = 1 / scaling.y;
+    return Box{float(clip.x) - x, float(clip.y) - y,
+               float(clip.x + clip.w) + x, float(clip.y + clip.h) + y};
+}
+
+// At a scale of 1.25 (1600 x 900) the same draws, even drawn whole into the
+// kept picture, came out a row of glyph edges apart from drawn straight (up
+// to 18/255): the renderer draws its targets upside down, and where the
+// output's pixels do not fall on the picture's its edges round otherwise.
+// At 1.5 and 2 the two are the same exactly, so the picture is kept only at
+// whole and half scales.
+bool ScaleKeepsExact(float scale) {
+    return std::floor(scale * 2) == scale * 2;
+}
+
+// The picture fills the output, scaled up and without bars, at a scale
+// where keeping it is exact: the only case where keeping it saves anything,
+// and one whose clip needs no offset.
 bool FillsOutputScaled(const Device& device, Scaling* scaling) {
     SDL_Renderer* renderer = device.renderer->Get();
     SDL_Rect viewport{};
@@ -145,7 +168,8 @@ bool FillsOutputScaled(const Device& device, Scaling* scaling) {
                               &scaling->outputHeight);
     const bool scaled = scaling->outputWidth != device.width ||
                         scaling->outputHeight != device.height;
-    return scaled && viewport.x == 0 && viewport.y == 0 &&
+    return scaled && ScaleKeepsExact(scaling->x) &&
+           ScaleKeepsExact(scaling->y) && viewport.x == 0 && viewport.y == 0 &&
            viewport.w == device.width && viewport.h == device.height &&
            float(device.width) * scaling->x == float(scaling->outputWidth) &&
            float(device.height) * scaling->y == float(scaling->outputHeight);
@@ -191,6 +215,7 @@ void DrawKept(Device& device, const Scaling& scaling, const SDL_Rect* clip) {
     SDL_SetRenderTarget(renderer, device.kept.texture);
     SDL_RenderSetScale(renderer, scaling.x, scaling.y);
     SDL_RenderSetClipRect(renderer, clip);
+    const Box scissored = clip != nullptr ? Scissored(*clip, scaling) : Box{};
     for (const PlannedDraw& draw : device.plan.Planned()) {
         switch (draw.kind) {
             case PlannedDraw::CLEAR_BARS:
@@ -199,7 +224,7 @@ void DrawKept(Device& device, const Scaling& scaling, const SDL_Rect* clip) {
                 SendClear(device, draw);
                 break;
             case PlannedDraw::QUAD:
-                if (clip == nullptr || Overlaps(Bounds(draw), *clip)) {
+                if (clip == nullptr || Overlaps(Bounds(draw), scissored)) {
                     Send(device, draw);
                 }
                 break;
