@@ -41,7 +41,8 @@ if(TARGET keldorain)
                    ${KELDORAIN_DATA_DIR})
   set_tests_properties(e2e_content_places PROPERTIES SKIP_RETURN_CODE 77)
   # Scripts that take the game and the folder holding its content.
-  foreach(script fullscreen audio_lost audio_late no_display unseen_window
+  foreach(script fullscreen kept_picture audio_lost audio_late no_display
+                 unseen_window
                  standard_streams small_screen fifo_map key_taps
                  startup_question wayland records)
     add_test(NAME e2e_${script}
@@ -67,7 +68,8 @@ if(TARGET keldorain)
 
   # Timing-sensitive: one X server and one game at a time.
   set_tests_properties(e2e_game_flow e2e_game_flow_software_renderer
-                       e2e_window_close e2e_fullscreen e2e_pixel_exact
+                       e2e_window_close e2e_fullscreen e2e_kept_picture
+                       e2e_pixel_exact
                        e2e_same_pixels
                        e2e_pixel_close_software_renderer e2e_no_display
                        e2e_audio_lost e2e_audio_late

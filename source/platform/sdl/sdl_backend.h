@@ -50,6 +50,27 @@ private:
     SDL_Renderer* mpRenderer;
 };
 
+// Which way a scene's still picture costs less, kept or drawn straight, as
+// tried on its first such frames (sdl_kept_picture.cpp).
+struct KeepTrial {
+    const Texture* bottom = nullptr;  // the scene's: its first quad's texture
+    int64_t lastCpu = 0;              // the process's CPU time, last frame
+    int64_t keptNanos = 0, straightNanos = 0;
+    int32_t keptFrames = 0, straightFrames = 0;
+    bool tried = false;     // the last frame was one of the trial
+    bool lastKept = false;  // and went kept
+    bool counting = false;  // and is counted
+    bool afterChange = false;  // the last frame changed much
+    bool decided = false, keepIt = false;
+};
+
+// A scene's way, once tried.
+struct KeptChoice {
+    const Texture* bottom = nullptr;
+    bool keepIt = false;
+};
+constexpr int32_t KEPT_CHOICES = 8;
+
 // The scaled picture kept from one frame to the next, for a renderer whose
 // every pixel filled costs much: see sdl_kept_picture.cpp.
 struct KeptPicture {
@@ -58,11 +79,17 @@ struct KeptPicture {
     uint32_t framebuffer = 0;  // the one SDL draws into the texture through
     int64_t resets = 0;        // the renderer's resets counted when made
     bool current = false;      // it holds the last frame's picture
+    bool checked = false;      // its footing was tried (first use)
+    KeepTrial trial;
+    KeptChoice choices[KEPT_CHOICES];  // the last scenes', in turn
+    int32_t nextChoice = 0;
     KeptPicture() = default;
     KeptPicture(const KeptPicture&) = delete;
     KeptPicture& operator=(const KeptPicture&) = delete;
     ~KeptPicture() { SDL_DestroyTexture(texture); }
 };
+
+enum KeepWay { KEEP_NEVER, KEEP_CHEAPER, KEEP_ALWAYS };
 
 struct Device {
     std::shared_ptr<RendererLife> renderer;
@@ -89,10 +116,11 @@ struct Device {
     // The last frame's draws (none on the software renderer, which draws
     // at once).
     std::vector<PlannedDraw> lastDraws;
-    // The picture is kept between frames where it is scaled and the
-    // renderer can copy it whole (OpenGL), unless KELDORAIN_SPRITES asks
-    // for every frame drawn straight onto the back buffer.
-    bool mayKeepPicture = false;
+    // Whether the picture is kept between frames where it fills the output
+    // scaled: on OpenGL, which can copy it whole, where it costs less than
+    // drawing straight; KELDORAIN_SPRITES=kept keeps it wherever it can
+    // (benchmarks, tests), any other value never.
+    KeepWay keep = KEEP_NEVER;
     KeptPicture kept;  // after `renderer`, so destroyed before it
 };
 

@@ -129,8 +129,12 @@ Device* CreateDevice(Graphics* graphics, Window* window, DeviceKind kind,
     // Any window or screen size shows the whole picture, letterboxed.
     SDL_RenderSetLogicalSize(renderer, params.width, params.height);
     ChoosePacing(*device, (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0);
-    device->mayKeepPicture = std::strcmp(info.name, "opengl") == 0 &&
-                             SpritesAsked()[0] == '\0';
+    const char* sprites = SpritesAsked();
+    if (std::strcmp(info.name, "opengl") == 0) {
+        device->keep = sprites[0] == '\0'                ? KEEP_CHEAPER
+                       : std::strcmp(sprites, "kept") == 0 ? KEEP_ALWAYS
+                                                           : KEEP_NEVER;
+    }
     // Room for a busy frame's draws from the start, so that no frame of play
     // allocates for them.
     constexpr size_t DRAWS_A_FRAME = 1024;
