@@ -282,9 +282,10 @@ void CopyKept(Device& device) {
 // frame's first quad (the title's, the select's, the field's), and the
 // last few scenes' choices are kept for when they come back. The first
 // frame of a block is not counted: kept, it draws the whole picture, for
-// the trial's own sake. After a frame that changed much (the field
-// scrolling as the player walks) it draws the whole picture too, and that
-// is counted: it is what keeping costs in a scene that keeps changing.
+// the trial's own sake. A frame after one that changed much (the field
+// scrolling as the player walks) is counted either way: kept, it draws the
+// whole picture too, which is what keeping costs in a scene that keeps
+// changing.
 constexpr int32_t TRIAL_BLOCK = 5;   // counted frames of one way in a row
 constexpr int32_t TRIAL_FRAMES = 10;  // counted frames of each way
 // After one block of each, a way this much dearer loses at once, so that
@@ -369,8 +370,8 @@ bool TrialWay(KeptPicture& kept, const Texture* bottom) {
     }
     const int32_t counted = trial.keptFrames + trial.straightFrames;
     const bool keptWay = (counted / TRIAL_BLOCK) % 2 == 0;
-    trial.counting = trial.tried ? keptWay == trial.lastKept
-                                 : keptWay && trial.afterChange;
+    trial.counting =
+        trial.tried ? keptWay == trial.lastKept : trial.afterChange;
     trial.tried = true;
     trial.afterChange = false;
     trial.lastKept = keptWay;
