@@ -235,12 +235,6 @@ EM_BOOL OnContextRestored(int, const void*, void* data) {
     return EM_TRUE;
 }
 
-}  // namespace
-
-void FlushBatch(Device& device);
-
-namespace {
-
 // One planned quad into the batch: the canvas has the picture's pixels,
 // so its corners go as they are.
 void BatchQuad(Device& device, const PlannedDraw& draw) {
