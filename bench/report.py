@@ -130,6 +130,36 @@ def weak_rows(out):
     return cpus, seconds, rows
 
 
+def ways_rows(out):
+    """Per scene on the weak machine's CPUs at 1920 x 1080: the process's
+    CPU a present as the game draws it, kept wherever it can be and drawn
+    straight, medians over the rounds, and the median, lowest and highest
+    of each round's ratio of the game to the cheaper of the other two."""
+    with open(os.path.join(out, "ways.txt")) as f:
+        rounds, cpus = f.read().split()
+    with open(os.path.join(out, "scenes.txt")) as f:
+        scenes = f.read().split()
+    rows = []
+    for scene in scenes:
+        cpu = {way: [] for way in ("shipped", "kept", "direct")}
+        ratios = []
+        for r in range(1, int(rounds) + 1):
+            got = {way: float(key_values(os.path.join(
+                out, f"ways-{scene}-{way}-{r}.game"))["process_cpu_us"])
+                for way in cpu}
+            for way, us in got.items():
+                cpu[way].append(us)
+            ratios.append(got["shipped"] / min(got["kept"], got["direct"]))
+        rows.append((scene.replace("_", " "),
+                     *(statistics.median(cpu[way]) for way in cpu),
+                     statistics.median(ratios), min(ratios), max(ratios)))
+    loads = []
+    for r in range(1, int(rounds) + 1):
+        with open(os.path.join(out, f"ways-load-{r}.txt")) as f:
+            loads.append(float(f.read().split()[0]))
+    return cpus, int(rounds), rows, loads
+
+
 def web_floor_rows(out):
     """Per scene: the browser game's and its floor page's CPU per frame of
     Chromium's renderer and GPU processes, medians over the rounds, and the
@@ -256,6 +286,13 @@ def main():
         add(f"| 12 | CPUs {cpus} only, {size} window: presents/s, game / "
             f"cheapest program, {weak_seconds} s a scene | {scenes_text} | "
             f"60 in every scene: {verdict(worst >= least)} |")
+    cpus, ways_rounds, ways, ways_loads = ways_rows(out)
+    for scene, game, kept, direct, ratio, low, high in ways:
+        add(f"| 12 | CPUs {cpus} only, 1920 × 1080 window, {scene}: process "
+            f"CPU a present, game / kept everywhere / drawn straight, median "
+            f"of {ways_rounds} | {game / 1000:.2f} / {kept / 1000:.2f} / "
+            f"{direct / 1000:.2f} ms; game / the cheaper = {ratio:.2f} × "
+            f"({low:.2f}–{high:.2f}) | ≤ 1.05 ×: {verdict(ratio <= 1.05)} |")
     web_game = statistics.median(float(game) for game, _ in web_loads)
     web_blank = statistics.median(float(blank) for _, blank in web_loads)
     add(f"| 9 | browser game: page load to the first title frame, headless "
@@ -272,6 +309,10 @@ def main():
             f"{floor_fps:.1f} frames/s | ≤ 1.10 ×: {verdict(ratio <= 1.10)} |")
     add("")
     add(f"Load average (1 min) at the end of item 11: {web_load}.")
+    add("")
+    add(f"Load average (1 min) at the end of each round of item 12's "
+        f"kept or straight: {', '.join(f'{load:.1f}' for load in ways_loads)}"
+        f".")
     add("")
     add(f"Load average (1 min) at the end of each round of item 7: "
         f"{', '.join(f'{load:.1f}' for load in loads)} on "

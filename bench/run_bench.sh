@@ -85,8 +85,10 @@ done
 
 echo "== a weak machine: CPUs $WEAK_CPUS only, windowed and at 1920 x 1080"
 # The picture scaled to a 1920 x 1080 window costs what full screen on such
-# a display costs: the same pixels, scaled the same way.
+# a display costs: the same pixels, scaled the same way. Xvfb draws on the
+# same CPUs.
 e2e_start_xvfb 1920x1080x24
+taskset -acp "$WEAK_CPUS" "${E2E_PIDS[-1]}" >/dev/null
 for size in 1280x720 1920x1080; do
     env KELDORAIN_BENCH=1 SDL_AUDIODRIVER=dummy KELDORAIN_BENCH_WINDOW=$size \
         taskset -c "$WEAK_CPUS" "$BUILD/bench/keldorain_bench_frame" 1 \
@@ -104,6 +106,10 @@ for size in 1280x720 1920x1080; do
     done
 done
 echo "$SCENE_SECONDS $WEAK_CPUS" >"$OUT/weak.txt"
+
+echo "== the kept picture or every frame straight, CPUs $WEAK_CPUS only at 1920 x 1080 ($SCENE_ROUNDS rounds of ${SCENE_SECONDS} s, alternating)"
+bash "$ROOT/bench/kept_or_straight.sh" "$BUILD" "$OUT" "$OUT/scenes.txt" \
+    "$WEAK_CPUS" "$SCENE_SECONDS" "$SCENE_ROUNDS" || e2e_fail "kept or straight"
 
 echo "== the Windows game in each scene against its floor, under Wine ($SCENE_ROUNDS rounds of ${SCENE_SECONDS} s, alternating)"
 /usr/bin/python3 "$ROOT/bench/wine_scenes.py" "$BUILD" "$WINDOWS_BUILD" \

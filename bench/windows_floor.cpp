@@ -3,14 +3,12 @@
 // with its present parameters (the backend makes the device) and its pacing
 // (the frame steps and the backend's sleeper). It reads what
 // keldorain_bench_record wrote and, before anything is timed, turns every
-// draw into the least the device must do for the same pixels:
-//   - nothing for a draw that is fully transparent, off the window or on
-//     texels that are all transparent;
-//   - the rectangle of texels that show, and no more (one texel more round
-//     it where filtering reaches beyond);
-//   - point sampling where texels land on pixels one to one;
-//   - no blending where every texel sampled is opaque at full alpha;
-//   - no clear when the frame's first draw covers the window unblended.
+// draw into the least the device must do for the same pixels, by the
+// drawing plan every backend follows (platform/portable/draw_plan.h):
+// nothing for a draw that shows nothing, only the texels that show (one
+// more round them where filtering reaches beyond), point sampling where
+// texels land on pixels one to one, no blending where every texel sampled
+// is opaque, no clear when the first draw covers the window unblended.
 // Runs of draws that share their states go in one call. Then it shows the
 // frames one after another, again from the first when they run out.
 //
@@ -29,7 +27,7 @@
 #include <vector>
 
 #include "platform/pframe.h"
-#include "platform/portable/texels.h"
+#include "platform/portable/draw_plan.h"
 #include "platform/psystem.h"
 #include "platform/pvideo.h"
 #include "windows_bench.h"
@@ -76,43 +74,35 @@ struct Draw {
     plat::Matrix transform;
 };
 
-// Adds the least the device must do for the draw to the frame.
-void Plan(const Draw& d, const plat::Texture& t, Frame* frame) {
-    const uint32_t alpha = d.argb >> 24;
-    if (alpha == 0) return;
-    const plat::TexelSpan span =
-        plat::ClipToImage(d.source.left, d.source.top, d.source.right,
-                          d.source.bottom, t.imageWidth, t.imageHeight);
-    if (span.Empty()) return;
-    const plat::TexelSpan seen = t.alpha.Showing(span);
-    if (seen.Empty()) return;
-    const plat::TexelPlacer placer(d.transform, d.source, d.centre);
-    const bool point = placer.OnWholePixels(span);
-    // Filtering reaches half a texel beyond the texels that show.
-    const plat::TexelSpan quad = point ? seen : plat::FilterReach(seen, span);
-    if (placer.Outside(quad, float(WIDTH), float(HEIGHT))) return;
-    const bool opaque = alpha == 0xFF && (point ? t.alpha.Opaque(quad)
-                                                : plat::FilteredOpaque(t, quad));
-    const States states = {t.texture, !opaque, point};
-
-    const plat::PlacedQuad corners = placer.Corners(quad);
-    if (frame->runs.empty() && opaque && placer.AxisAligned() &&
-        corners.at[0].x <= 0 && corners.at[0].y <= 0 &&
-        corners.at[3].x >= WIDTH && corners.at[3].y >= HEIGHT) {
-        frame->clear = false;  // every pixel is written anyway
+// Adds the least the device must do for the draw to the frame, as the
+// game's own plan decides it.
+void Plan(const Draw& d, plat::Texture& t, plat::DrawPlan& plan,
+          Frame* frame) {
+    plan.Draw({&t, &t.texels, t.imageWidth, t.imageHeight, d.transform,
+               d.source, d.centre, d.argb});
+    for (const plat::PlannedDraw& p : plan.Planned()) {
+        if (p.kind == plat::PlannedDraw::CLEAR_BARS) {
+            frame->clear = false;  // every pixel is written anyway
+        }
+        if (p.kind != plat::PlannedDraw::QUAD) continue;
+        const States states = {t.texture, p.blended, p.nearest};
+        if (frame->runs.empty() || !(frame->runs.back().states == states)) {
+            frame->runs.push_back({states, frame->vertices.size(), 0});
+        }
+        // Pixel centres on whole coordinates: half a pixel back.
+        const plat::PlacedQuad& corners = p.quad;
+        Vertex v[4];
+        for (int i = 0; i < 4; ++i) {
+            v[i] = {corners.at[i].x - 0.5f, corners.at[i].y - 0.5f, 0.0f,
+                    1.0f, d.argb, float(corners.us[i]) / float(t.width),
+                    float(corners.vs[i]) / float(t.height)};
+        }
+        for (int corner : {0, 1, 2, 2, 1, 3}) {
+            frame->vertices.push_back(v[corner]);
+        }
+        frame->runs.back().triangles += 2;
     }
-    if (frame->runs.empty() || !(frame->runs.back().states == states)) {
-        frame->runs.push_back({states, frame->vertices.size(), 0});
-    }
-    // Pixel centres on whole coordinates: half a pixel back.
-    Vertex v[4];
-    for (int i = 0; i < 4; ++i) {
-        v[i] = {corners.at[i].x - 0.5f, corners.at[i].y - 0.5f, 0.0f, 1.0f,
-                d.argb, float(corners.us[i]) / float(t.width),
-                float(corners.vs[i]) / float(t.height)};
-    }
-    for (int corner : {0, 1, 2, 2, 1, 3}) frame->vertices.push_back(v[corner]);
-    frame->runs.back().triangles += 2;
+    plan.Planned().clear();
 }
 
 bool ReadScript(const char* path, plat::Device* device,
@@ -121,6 +111,11 @@ bool ReadScript(const char* path, plat::Device* device,
     std::FILE* in = std::fopen(path, "r");
     if (in == nullptr) return false;
     std::map<int, size_t> textureOf;
+    plat::DrawPlan plan;
+    plat::PlanTarget target;
+    target.width = float(WIDTH);
+    target.height = float(HEIGHT);
+    target.unscaled = true;
     char line[1024];
     bool ok = true;
     while (ok && std::fgets(line, sizeof line, in) != nullptr) {
@@ -131,6 +126,8 @@ bool ReadScript(const char* path, plat::Device* device,
         m.m[2][2] = m.m[3][3] = 1;
         if (std::strncmp(line, "frame", 5) == 0) {
             frames->emplace_back();
+            plan.Target(target);
+            plan.Clear(0xFF000000);
         } else if (std::sscanf(line, "texture %d %x %n", &n, &key, &chars) ==
                    2) {
             std::string file = line + chars;
@@ -155,7 +152,8 @@ bool ReadScript(const char* path, plat::Device* device,
                                &m.m[3][1]) == 14 &&
                    !frames->empty()) {
             d.argb = key;
-            Plan(d, *(*textures)[textureOf.at(d.texture)], &frames->back());
+            Plan(d, *(*textures)[textureOf.at(d.texture)], plan,
+                 &frames->back());
         }
     }
     std::fclose(in);

@@ -61,6 +61,7 @@ protected:
         SDL_FillRect(picture, nullptr, clear);
         plat::Matrix origin;
         plat::MatrixTranslation(&origin, 0.0f, 0.0f, 0.0f);
+        plat::SpriteBegin(&sprite);
         plat::SpriteSetTransform(&sprite, origin);
         plat::SpriteDraw(&sprite, texture, source, {0.0f, 0.0f, 0.0f},
                          0xFFFFFFFF);

@@ -2,9 +2,9 @@
 # Yes to the start-up question: the picture covers a 1280 x 1024 screen at
 # its full width, between black bars of 152 rows above and below. On a
 # 1920 x 1080 screen it fills the screen scaled by 1.5, and is kept from
-# frame to frame with only its changed parts drawn again: the title shows
-# as drawing every frame straight shows it (KELDORAIN_SPRITES=direct), and
-# its banner goes on fading.
+# frame to frame with only its changed parts drawn again where that costs
+# less: the title shows as drawing every frame straight shows it
+# (KELDORAIN_SPRITES=direct), and its banner goes on fading.
 # Usage: fullscreen.sh <test game program> <folder holding "GameResource v1.2">
 source "$(dirname "$0")/e2e_lib.sh"
 game=$(realpath "$1")

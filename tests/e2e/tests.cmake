@@ -49,9 +49,11 @@ if(TARGET keldorain)
              COMMAND bash ${E2E}/${script}.sh $<TARGET_FILE:keldorain>
                      ${CMAKE_SOURCE_DIR})
   endforeach()
-  add_test(NAME e2e_fullscreen
-           COMMAND bash ${E2E}/fullscreen.sh $<TARGET_FILE:keldorain_test_game>
-                   ${CMAKE_SOURCE_DIR})
+  foreach(script fullscreen kept_picture)
+    add_test(NAME e2e_${script}
+             COMMAND bash ${E2E}/${script}.sh
+                     $<TARGET_FILE:keldorain_test_game> ${CMAKE_SOURCE_DIR})
+  endforeach()
   # The game players run reads none of those switches; the test game does.
   add_test(NAME e2e_test_switches
            COMMAND bash ${E2E}/test_switches.sh $<TARGET_FILE:keldorain>
@@ -75,7 +77,8 @@ if(TARGET keldorain)
 
   # Timing-sensitive: one X server and one game at a time.
   set_tests_properties(e2e_game_flow e2e_game_flow_software_renderer
-                       e2e_window_close e2e_fullscreen e2e_pixel_exact
+                       e2e_window_close e2e_fullscreen e2e_kept_picture
+                       e2e_pixel_exact
                        e2e_same_pixels
                        e2e_pixel_close_software_renderer e2e_no_display
                        e2e_audio_lost e2e_audio_late

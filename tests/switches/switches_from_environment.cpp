@@ -3,7 +3,7 @@
 // starts, so that the game's own main serves the test game unchanged:
 //   KELDORAIN_BENCH=1                  the benchmarks' start
 //   KELDORAIN_PACING=vsync | deadline  the pacing mode at any rate
-//   KELDORAIN_SPRITES=direct | plain   how every frame is drawn
+//   KELDORAIN_SPRITES=direct | plain | kept  how every frame is drawn
 // Unset or empty, a switch keeps its default; an unknown value is named on
 // standard error, so that a mistyped switch cannot quietly compare the
 // game with itself.
@@ -39,7 +39,9 @@ constexpr Named<bool> BENCH[] = {{"1", true}};
 constexpr Named<plat::PacingWay> PACINGS[] = {
     {"vsync", plat::PACING_VSYNC}, {"deadline", plat::PACING_DEADLINE}};
 constexpr Named<plat::SpriteWay> SPRITES[] = {
-    {"direct", plat::SPRITES_DIRECT}, {"plain", plat::SPRITES_PLAIN}};
+    {"direct", plat::SPRITES_DIRECT},
+    {"plain", plat::SPRITES_PLAIN},
+    {"kept", plat::SPRITES_KEPT}};
 
 [[maybe_unused]] const bool gRead = [] {
     plat::TestSwitches switches;

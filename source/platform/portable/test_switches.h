@@ -21,6 +21,9 @@ enum SpriteWay : uint8_t {
     // Every sprite whole, filtered and blended after a clear, every frame
     // straight onto the back buffer: what the cheaper ways must match.
     SPRITES_PLAIN,
+    // The cheaper ways, the scaled picture kept wherever it may, whatever
+    // it costs (to compare both ways).
+    SPRITES_KEPT,
 };
 
 struct TestSwitches {

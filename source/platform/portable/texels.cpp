@@ -195,20 +195,24 @@ TexelSpan Grown(const TexelSpan& span, int32_t by, const TexelSpan& bounds) {
             std::min(span.bottom + by, bounds.bottom)};
 }
 
-SpanLook LookAt(const AlphaMap& alpha, std::vector<SpanLook>& looks,
-                const TexelSpan& span, int32_t imageWidth,
-                int32_t imageHeight) {
+SpanLook LookAt(SpriteTexels& texels, const TexelSpan& span,
+                int32_t imageWidth, int32_t imageHeight) {
+    std::vector<SpanLook>& looks = texels.looks;
     for (const SpanLook& look : looks) {
         if (look.span == span) return look;
     }
+    const AlphaMap& alpha = texels.alpha;
     const TexelSpan showing = alpha.Showing(span);
-    const TexelSpan image = {0, 0, imageWidth, imageHeight};
+    const TexelSpan stored = {
+        0, 0, texels.storedWidth > 0 ? texels.storedWidth : imageWidth,
+        texels.storedHeight > 0 ? texels.storedHeight : imageHeight};
     // A filtered draw covers what shows and one texel more; its edge pixels
-    // read one texel beyond that, and the texture's edge repeats the
-    // image's last texels.
+    // read one texel beyond that, and the stored texture's edge repeats its
+    // last texels. A margin beside the image is transparent, and Opaque
+    // counts nothing beyond the image as opaque.
     const bool filteredOpaque =
         !showing.Empty() &&
-        alpha.Opaque(Grown(Grown(showing, 1, span), 1, image));
+        alpha.Opaque(Grown(Grown(showing, 1, span), 1, stored));
     looks.push_back({span, showing, !showing.Empty() && alpha.Opaque(showing),
                      filteredOpaque});
     return looks.back();

@@ -73,6 +73,7 @@ struct PlacedQuad {
 // source rectangle, (cx, cy) the centre.
 class TexelPlacer {
 public:
+    TexelPlacer() = default;
     TexelPlacer(const Matrix& transform, const Rect& source,
                 const Vector3& centre);
 
@@ -92,8 +93,8 @@ public:
     bool OnWholePixels(const TexelSpan& span) const;
 
 private:
-    Matrix mTransform;
-    float mOriginX, mOriginY;
+    Matrix mTransform = {};
+    float mOriginX = 0, mOriginY = 0;
 };
 
 // Which texels of an image show at all (alpha above 0) and which are
@@ -133,11 +134,22 @@ struct SpanLook {
     bool filteredOpaque;
 };
 
+// What the drawing plan keeps of a texture: made by the backend's loader.
+struct SpriteTexels {
+    // Which texels of the image show and which are opaque, and what shows
+    // of each span drawn so far.
+    AlphaMap alpha;
+    std::vector<SpanLook> looks;
+    // The texture as stored, whose edge texels the sampler repeats beyond
+    // it: 0, the image's own size; larger where a transparent margin lies
+    // beside the image (Windows' power-of-two textures).
+    int32_t storedWidth = 0, storedHeight = 0;
+};
+
 // The look of `span` of an imageWidth x imageHeight image, found once for
-// each span and kept in `looks` (the game draws a few spans of each
-// texture).
-SpanLook LookAt(const AlphaMap& alpha, std::vector<SpanLook>& looks,
-                const TexelSpan& span, int32_t imageWidth,
-                int32_t imageHeight);
+// each span and kept in the texels' looks (the game draws a few spans of
+// each texture).
+SpanLook LookAt(SpriteTexels& texels, const TexelSpan& span,
+                int32_t imageWidth, int32_t imageHeight);
 
 }  // namespace plat

@@ -276,10 +276,13 @@ void PlaySilently(SoundDevice* device, Uint64 now) {
     device->silentFrames = due;
 }
 
-// One try at a stream on the default output. A driver whose server went
-// away cannot open anything again, so SDL's audio is started anew first,
-// which also finds a server that came up since; the voices keep their
-// places. The player is told once for each silent stretch, not per try.
+// One try at a stream on the default output. SDL picks its audio driver
+// once, when its audio starts: a game started before its sound server has
+// another driver by then (or none), and only starting SDL's audio anew
+// finds the server that came up since, so that is done first. (A server
+// that went away and comes back is found again by the driver it had.) The
+// voices keep their places. The player is told once for each silent
+// stretch, not per try.
 void TryOpen(SoundDevice* device, Uint64 now) {
     if (device->closing.joinable()) device->closing.join();
     if (device->holdsAudio) SDL_QuitSubSystem(SDL_INIT_AUDIO);

@@ -10,6 +10,7 @@
 
 #include "platform/pmatrix.h"
 #include "platform/portable/frame_pacer.h"
+#include "platform/portable/draw_plan.h"
 #include "platform/portable/test_switches.h"
 #include "platform/portable/texels.h"
 #include "platform/pvideo.h"
@@ -45,19 +46,26 @@ private:
     SDL_Renderer* mpRenderer;
 };
 
-struct Texture;
-
-// One thing a frame puts on the picture. The frame's draws wait in a list
-// until its scene ends, so that it can be set against the frame before
-// (sdl_kept_picture.cpp).
-struct QueuedDraw {
-    enum Kind : uint8_t { CLEAR, CLEAR_BARS, QUAD } kind = QUAD;
-    uint32_t colour = 0;  // a clear's
-    Texture* texture = nullptr;
-    SDL_ScaleMode scale = SDL_ScaleModeLinear;
-    SDL_BlendMode blend = SDL_BLENDMODE_BLEND;
-    SDL_Vertex corners[4] = {};
+// Which way a scene's still picture costs less, kept or drawn straight, as
+// tried on its first such frames (sdl_kept_picture.cpp).
+struct KeepTrial {
+    const Texture* bottom = nullptr;  // the scene's: its first quad's texture
+    int64_t lastCpu = 0;              // the process's CPU time, last frame
+    int64_t keptNanos = 0, straightNanos = 0;
+    int32_t keptFrames = 0, straightFrames = 0;
+    bool tried = false;     // the last frame was one of the trial
+    bool lastKept = false;  // and went kept
+    bool counting = false;  // and is counted
+    bool afterChange = false;  // the last frame changed much
+    bool decided = false, keepIt = false;
 };
+
+// A scene's way, once tried.
+struct KeptChoice {
+    const Texture* bottom = nullptr;
+    bool keepIt = false;
+};
+constexpr int32_t KEPT_CHOICES = 8;
 
 // The scaled picture kept from one frame to the next, for a renderer whose
 // every pixel filled costs much: see sdl_kept_picture.cpp.
@@ -67,11 +75,17 @@ struct KeptPicture {
     uint32_t framebuffer = 0;  // the one SDL draws into the texture through
     int64_t resets = 0;        // the renderer's resets counted when made
     bool current = false;      // it holds the last frame's picture
+    bool checked = false;      // its footing was tried (first use)
+    KeepTrial trial;
+    KeptChoice choices[KEPT_CHOICES];  // the last scenes', in turn
+    int32_t nextChoice = 0;
     KeptPicture() = default;
     KeptPicture(const KeptPicture&) = delete;
     KeptPicture& operator=(const KeptPicture&) = delete;
     ~KeptPicture() { SDL_DestroyTexture(texture); }
 };
+
+enum KeepWay { KEEP_NEVER, KEEP_CHEAPER, KEEP_ALWAYS };
 
 struct Device {
     std::shared_ptr<RendererLife> renderer;
@@ -87,39 +101,32 @@ struct Device {
     // This frame's present waited for the display: no sleep after it.
     bool presentWaited = false;
     bool presented = false;  // the first present is behind us
-    // The frame's clear waits for its first draw (SettleClear).
-    bool clearPending = false;
-    uint32_t clearColour = 0;
+    // The frame's drawing as the plan decides it: what it holds waits for
+    // the end of the scene, so that it can be set against the frame before
+    // (sdl_kept_picture.cpp).
+    DrawPlan plan;
     // Counts the times SDL's queue of draws was sent to the driver, so that
     // a texture's scale mode, which SDL applies at once, changes only when
     // none of its draws waits in the queue.
     int64_t batch = 0;
-    // This frame's draws, and the last frame's (none on the software
-    // renderer, which draws at once).
-    std::vector<QueuedDraw> draws;
-    std::vector<QueuedDraw> lastDraws;
-    // The picture is kept between frames where it is scaled and the
-    // renderer can copy it whole (OpenGL), unless a test's switch asks for
-    // every frame drawn straight onto the back buffer (SPRITES_DIRECT or
-    // SPRITES_PLAIN).
-    bool mayKeepPicture = false;
+    // The last frame's draws (none on the software renderer, which draws
+    // at once).
+    std::vector<PlannedDraw> lastDraws;
+    // Whether the picture is kept between frames where it fills the output
+    // scaled: on OpenGL, which can copy it whole, where it costs less than
+    // drawing straight; KELDORAIN_SPRITES=kept keeps it wherever it can
+    // (benchmarks, tests), any other value never.
+    KeepWay keep = KEEP_NEVER;
     KeptPicture kept;  // after `renderer`, so destroyed before it
 };
 
-// Called before a frame's first draw and at the end of its scene: makes
-// the clear DeviceClear asked for. A first draw that writes every pixel of
-// the picture opaque and unblended leaves nothing of the clear to show, so
-// then only the letterbox bars round the picture are cleared.
-void SettleClear(Device& device, bool firstDrawCoversPicture);
-
-// Queues a draw of the frame, or on the software renderer makes it at once.
-void Queue(Device& device, const QueuedDraw& draw);
-// Makes a queued clear on the renderer's current target.
-void SendClear(Device& device, const QueuedDraw& clear);
-// Makes one draw on the renderer's current target.
-void Send(Device& device, const QueuedDraw& draw);
-// Puts the frame's queued draws on the back buffer, straight or through the
-// kept picture, and empties the queue.
+// Makes a planned clear on the renderer's current target.
+void SendClear(Device& device, const PlannedDraw& clear);
+// Makes one planned draw on the renderer's current target.
+void Send(Device& device, const PlannedDraw& draw);
+// Puts the frame's planned draws on the back buffer, straight or through
+// the kept picture, and empties the plan's list; on the software renderer,
+// which draws at once, sends what the plan holds.
 void SendFrame(Device& device);
 // Called by the event loop when the renderer lost its textures (render
 // device or targets reset): a kept picture made before is gone with them.
@@ -140,9 +147,8 @@ struct Texture {
     int32_t requestedHeight = 0;
     uint32_t colourKey = 0;
     bool argbOnly = false;  // the software renderer's layout
-    // What shows of each span drawn so far, from the texels' alpha.
-    AlphaMap alpha;
-    std::vector<SpanLook> looks;
+    // What shows of it, for the drawing plan.
+    SpriteTexels texels;
     SDL_ScaleMode scale = SDL_ScaleModeLinear;
     SDL_BlendMode blend = SDL_BLENDMODE_BLEND;
     int64_t lastBatch = -1;  // the device's batch of its last draw
@@ -177,12 +183,6 @@ void DropPicturesDecodedAhead();
 struct Sprite {
     Device* device = nullptr;
     Matrix transform = {};
-    // The renderer puts the picture on the window unscaled, so texels at
-    // whole pixels land on pixels one for one (set by SpriteBegin).
-    bool unscaled = false;
-    // SPRITES_PLAIN, for the tests: every draw filtered, blended and whole,
-    // to show that the cheaper ways give the same pixels.
-    bool plain = false;
 };
 
 }  // namespace plat

@@ -119,12 +119,16 @@ Device* CreateDevice(Graphics* graphics, Window* window, DeviceKind kind,
     // Any window or screen size shows the whole picture, letterboxed.
     SDL_RenderSetLogicalSize(renderer, params.width, params.height);
     ChoosePacing(*device, (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0);
-    device->mayKeepPicture = std::strcmp(info.name, "opengl") == 0 &&
-                             CurrentTestSwitches().sprites == SPRITES_CHOSEN;
+    if (std::strcmp(info.name, "opengl") == 0) {
+        const SpriteWay sprites = CurrentTestSwitches().sprites;
+        device->keep = sprites == SPRITES_CHOSEN ? KEEP_CHEAPER
+                       : sprites == SPRITES_KEPT ? KEEP_ALWAYS
+                                                 : KEEP_NEVER;
+    }
     // Room for a busy frame's draws from the start, so that no frame of play
     // allocates for them.
     constexpr size_t DRAWS_A_FRAME = 1024;
-    device->draws.reserve(DRAWS_A_FRAME);
+    device->plan.Planned().reserve(DRAWS_A_FRAME);
     device->lastDraws.reserve(DRAWS_A_FRAME);
     return device;
 }
@@ -141,27 +145,15 @@ void ReleaseDevice(Device* device) { delete device; }
 void ReleaseGraphics(Graphics*) {}
 
 void DeviceClear(Device* device, uint32_t argb) {
-    if (device == nullptr) return;
-    device->clearPending = true;
-    device->clearColour = argb;
+    if (device != nullptr) device->plan.Clear(argb);
 }
 
-void SettleClear(Device& device, bool firstDrawCoversPicture) {
-    if (!device.clearPending) return;
-    device.clearPending = false;
-    QueuedDraw clear;
-    clear.kind =
-        firstDrawCoversPicture ? QueuedDraw::CLEAR_BARS : QueuedDraw::CLEAR;
-    clear.colour = device.clearColour;
-    Queue(device, clear);
-}
-
-void SendClear(Device& device, const QueuedDraw& clear) {
+void SendClear(Device& device, const PlannedDraw& clear) {
     SDL_Renderer* renderer = device.renderer->Get();
     const uint32_t argb = clear.colour;
     SDL_SetRenderDrawColor(renderer, (argb >> 16) & 0xFF, (argb >> 8) & 0xFF,
                            argb & 0xFF, argb >> 24);
-    if (clear.kind == QueuedDraw::CLEAR) {
+    if (clear.kind == PlannedDraw::CLEAR) {
         // SDL's clear ignores the clip: within one, the clip is filled,
         // unblended, instead.
         if (SDL_RenderIsClipEnabled(renderer) == SDL_TRUE) {
@@ -171,7 +163,8 @@ void SendClear(Device& device, const QueuedDraw& clear) {
         }
         return;
     }
-    // The bars lie outside the letterboxed picture, where the logical size
+    // The bars take the clear's colour, as SDL's whole clear gives them.
+    // They lie outside the letterboxed picture, where the logical size
     // keeps every draw: they are filled in the output's own pixels. They
     // reach a little into the picture, which the first draw covers anyway,
     // so no row is left out where the scale does not come out whole.
@@ -207,13 +200,13 @@ void DeviceBeginScene(Device*) {}
 
 void DeviceEndScene(Device* device) {
     if (device == nullptr) return;
-    SettleClear(*device, false);
+    device->plan.Finish();
     SendFrame(*device);
 }
 
 void DevicePresent(Device* device) {
     if (device == nullptr) return;
-    SettleClear(*device, false);  // a frame with no scene at all
+    device->plan.Finish();  // a frame with no scene at all
     SendFrame(*device);
     SDL_Renderer* renderer = device->renderer->Get();
     SDL_RenderPresent(renderer);

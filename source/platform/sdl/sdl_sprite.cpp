@@ -1,10 +1,8 @@
 // The sprite batch: every draw is a textured quad whose corners are placed
 // on the CPU, so any plane transform the game builds is honoured.
 #include <algorithm>
-#include <cstdlib>
-#include <cstring>
 
-#include "platform/portable/texels.h"
+#include "platform/portable/draw_plan.h"
 #include "platform/pvideo.h"
 #include "sdl_backend.h"
 
@@ -37,12 +35,11 @@ SDL_FRect Destination(const TexelPlacer& placer, const TexelSpan& span) {
 }
 
 // The quad's corners as SDL takes them, the colour on each.
-void PlaceCorners(const Texture& texture, const TexelPlacer& placer,
-                  const TexelSpan& span, uint32_t argb, SDL_Vertex* corners) {
+void PlaceCorners(const Texture& texture, const PlacedQuad& quad,
+                  uint32_t argb, SDL_Vertex* corners) {
     const SDL_Color colour = VertexColour(argb);
     const float width = float(texture.imageWidth);
     const float height = float(texture.imageHeight);
-    const PlacedQuad quad = placer.Corners(span);
     for (int i = 0; i < 4; ++i) {
         corners[i] = SDL_Vertex{SDL_FPoint{quad.at[i].x, quad.at[i].y},
                                 colour,
@@ -61,7 +58,7 @@ void DrawTriangles(SDL_Renderer* renderer, Texture& texture,
                    uint32_t argb) {
     Modulate(texture, 0xFFFFFFFF);
     SDL_Vertex corners[4];
-    PlaceCorners(texture, placer, span, argb, corners);
+    PlaceCorners(texture, placer.Corners(span), argb, corners);
     for (int first = 0; first < 6; first += 3) {
         SDL_RenderGeometry(renderer, texture.texture, corners, 4,
                            kTriangles + first, 3);
@@ -111,80 +108,52 @@ void SetBlend(Texture& texture, SDL_BlendMode blend) {
     texture.blend = blend;
 }
 
-// The least the renderer must fill for the same pixels. Where every texel
-// covers one pixel exactly, nearest sampling gives what linear filtering
-// gives and only the texels that show need drawing. Anywhere else filtering
-// reaches one texel beyond what shows; the rest of the span adds nothing.
-// Either way a draw at full alpha that reads only opaque texels writes what
-// blending would, so it is not blended.
-void DrawHardware(Device& device, const Sprite& sprite, Texture& texture,
-                  const TexelPlacer& placer, const TexelSpan& span,
-                  uint32_t argb) {
-    QueuedDraw draw;
-    draw.texture = &texture;
-    if (sprite.plain) {
-        SettleClear(device, false);
-        draw.scale = SDL_ScaleModeLinear;
-        draw.blend = SDL_BLENDMODE_BLEND;
-        PlaceCorners(texture, placer, span, argb, draw.corners);
-        Queue(device, draw);
-        return;
-    }
-    const SpanLook look = LookAt(texture.alpha, texture.looks, span,
-                                 texture.imageWidth, texture.imageHeight);
-    const TexelSpan& showing = look.showing;
-    if (showing.Empty()) return;
-    const bool exact = sprite.unscaled && placer.OnWholePixels(showing);
-    const TexelSpan drawn = exact ? showing : Grown(showing, 1, span);
-    if (placer.Outside(drawn, float(device.width), float(device.height))) {
-        return;  // what shows lies off the picture, the rest of it on
-    }
-    const bool unblended = (argb >> 24) == 255 &&
-                           (exact ? look.opaque : look.filteredOpaque);
-    if (device.clearPending) {
-        const SDL_FRect at = Destination(placer, drawn);
-        SettleClear(device, unblended && placer.AxisAligned() && at.x <= 0 &&
-                                at.y <= 0 &&
-                                at.x + at.w >= float(device.width) &&
-                                at.y + at.h >= float(device.height));
-    }
-    draw.scale = exact ? SDL_ScaleModeNearest : SDL_ScaleModeLinear;
-    draw.blend = unblended ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND;
-    PlaceCorners(texture, placer, drawn, argb, draw.corners);
-    Queue(device, draw);
-}
-
 }  // namespace
 
-void Send(Device& device, const QueuedDraw& draw) {
-    if (draw.kind != QueuedDraw::QUAD) {
+void Send(Device& device, const PlannedDraw& draw) {
+    if (draw.kind != PlannedDraw::QUAD) {
         SendClear(device, draw);
         return;
     }
     Texture& texture = *draw.texture;
-    SetScale(device, texture, draw.scale);
-    SetBlend(texture, draw.blend);
+    SDL_Renderer* renderer = device.renderer->Get();
+    if (device.software) {
+        DrawSoftware(renderer, texture, draw.placer, draw.Span(), draw.colour);
+        return;
+    }
+    SetScale(device, texture,
+             draw.nearest ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
+    SetBlend(texture, draw.blended ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
     Modulate(texture, 0xFFFFFFFF);
     texture.lastBatch = device.batch;
-    SDL_RenderGeometry(device.renderer->Get(), texture.texture, draw.corners,
-                       4, kTriangles, 6);
+    SDL_Vertex corners[4];
+    PlaceCorners(texture, draw.quad, draw.colour, corners);
+    SDL_RenderGeometry(renderer, texture.texture, corners, 4, kTriangles, 6);
 }
 
 Sprite* CreateSprite(Device* device) {
     if (device == nullptr) return nullptr;
     auto* sprite = new Sprite;
     sprite->device = device;
-    sprite->plain = CurrentTestSwitches().sprites == SPRITES_PLAIN;
     return sprite;
 }
 
 void ReleaseSprite(Sprite* sprite) { delete sprite; }
 
+// The software renderer draws every sprite whole: it copies axis-aligned
+// quads exactly, and cutting them saves it nothing.
 void SpriteBegin(Sprite* sprite) {
     if (sprite == nullptr) return;
+    Device& device = *sprite->device;
     float scaleX = 0, scaleY = 0;
-    SDL_RenderGetScale(sprite->device->renderer->Get(), &scaleX, &scaleY);
-    sprite->unscaled = scaleX == 1 && scaleY == 1;
+    SDL_RenderGetScale(device.renderer->Get(), &scaleX, &scaleY);
+    PlanTarget target;
+    target.width = float(device.width);
+    target.height = float(device.height);
+    target.unscaled = scaleX == 1 && scaleY == 1;
+    target.plain = device.software ||
+                   CurrentTestSwitches().sprites == SPRITES_PLAIN;
+    device.plan.Target(target);
 }
 
 void SpriteSetTransform(Sprite* sprite, const Matrix& transform) {
@@ -194,24 +163,11 @@ void SpriteSetTransform(Sprite* sprite, const Matrix& transform) {
 void SpriteDraw(Sprite* sprite, Texture* texture, const Rect& source,
                 const Vector3& centre, uint32_t argb) {
     if (sprite == nullptr || texture == nullptr) return;
-    // Fully transparent draws leave the picture as it was.
-    if ((argb >> 24) == 0) return;
-    const TexelSpan span =
-        ClipToImage(source.left, source.top, source.right, source.bottom,
-                    texture->imageWidth, texture->imageHeight);
-    if (span.Empty()) return;
-
     Device& device = *sprite->device;
-    const TexelPlacer placer(sprite->transform, source, centre);
-    if (placer.Outside(span, float(device.width), float(device.height))) {
-        return;
-    }
-    if (device.software) {
-        SettleClear(device, false);
-        DrawSoftware(device.renderer->Get(), *texture, placer, span, argb);
-    } else {
-        DrawHardware(device, *sprite, *texture, placer, span, argb);
-    }
+    device.plan.Draw({texture, &texture->texels, texture->imageWidth,
+                      texture->imageHeight, sprite->transform, source, centre,
+                      argb});
+    if (device.software) SendFrame(device);  // it draws at once
 }
 
 // The frame's draws go out in call order at the end of its scene

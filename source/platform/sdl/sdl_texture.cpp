@@ -139,9 +139,9 @@ bool Fill(Texture& texture) {
             KeyImage(image, texture.imageWidth, texture.imageHeight,
                      texture.colourKey, &picture.alpha);
         }
-        texture.alpha = std::move(picture.alpha);
-        texture.looks.clear();
-        texture.looks.reserve(TEXTURE_LOOKS_KEPT);
+        texture.texels.alpha = std::move(picture.alpha);
+        texture.texels.looks.clear();
+        texture.texels.looks.reserve(TEXTURE_LOOKS_KEPT);
         texture.blend = SDL_BLENDMODE_BLEND;
         texture.scale = SDL_ScaleModeLinear;
         texture.texture =

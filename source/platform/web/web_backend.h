@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/pmatrix.h"
+#include "platform/portable/draw_plan.h"
 #include "platform/portable/texels.h"
 #include "platform/pvideo.h"
 
@@ -43,11 +44,8 @@ struct Texture {
     // draws past the image.
     int32_t imageWidth = 0;
     int32_t imageHeight = 0;
-    // Which texels show and which are opaque, and what shows of each span
-    // drawn so far: a draw is cut to what shows and left unblended where
-    // nothing shows through.
-    AlphaMap alpha;
-    std::vector<SpanLook> looks;
+    // What shows of it, for the drawing plan.
+    SpriteTexels texels;
     int32_t filter = 0;  // the sampling now set on it, 0 before the first draw
 };
 
@@ -95,10 +93,8 @@ struct Device {
     // What the context is set to now, so a draw call sets only what changes.
     bool blending = true;
     unsigned boundTexture = 0;
-    // The frame's clear waits for its first draw: one that covers the
-    // picture unblended leaves nothing of it to see.
-    bool clearPending = false;
-    uint32_t clearColour = 0;
+    // The frame's drawing as the plan decides it, sent as it comes.
+    DrawPlan plan;
     bool presented = false;  // the first frame has been drawn
     // Every live texture made on it, in the order they were made.
     std::vector<Texture*> textures;
@@ -115,10 +111,6 @@ struct Sprite {
 // Draws the waiting quads; called before anything else touches the back
 // buffer or a texture they use, and at the end of the batch.
 void FlushBatch(Device& device);
-
-// Clears the back buffer if the frame's clear is still waiting and the
-// first draw does not cover the picture; called before that draw.
-void SettleClear(Device& device, bool firstDrawCoversPicture);
 
 // Called when a lost context comes back: makes every texture of the device
 // again from its file, already in memory in the page's file system.

@@ -81,8 +81,9 @@ bool Upload(Texture& texture) {
 
     texture.imageWidth = imageWidth;
     texture.imageHeight = imageHeight;
-    KeyImage(image, imageWidth, imageHeight, texture.colourKey, &texture.alpha);
-    texture.looks.clear();
+    KeyImage(image, imageWidth, imageHeight, texture.colourKey,
+             &texture.texels.alpha);
+    texture.texels.looks.clear();
     texture.filter = 0;
     glGenTextures(1, &texture.id);
     glBindTexture(GL_TEXTURE_2D, texture.id);

@@ -8,7 +8,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "platform/portable/texels.h"
+#include "platform/portable/draw_plan.h"
 #include "platform/pvideo.h"
 #include "web_backend.h"
 
@@ -235,6 +235,54 @@ EM_BOOL OnContextRestored(int, const void*, void* data) {
     return EM_TRUE;
 }
 
+// One planned quad into the batch: the canvas has the picture's pixels,
+// so its corners go as they are.
+void BatchQuad(Device& device, const PlannedDraw& draw) {
+    if (device.batch.size() >= size_t(BATCH_QUADS * CORNERS)) {
+        FlushBatch(device);
+    }
+    BatchState state;
+    state.texture = draw.texture;
+    state.blended = draw.blended;
+    state.nearest = draw.nearest;
+    if (!(state == device.batchState)) {
+        CloseRun(device);
+        device.batchState = state;
+    }
+    const uint32_t argb = draw.colour;
+    const PlacedQuad& quad = draw.quad;
+    const float imageWidth = float(draw.texture->imageWidth);
+    const float imageHeight = float(draw.texture->imageHeight);
+    for (int i = 0; i < CORNERS; ++i) {
+        device.batch.push_back(BatchVertex{
+            quad.at[i].x, quad.at[i].y, float(quad.us[i]) / imageWidth,
+            float(quad.vs[i]) / imageHeight,
+            {uint8_t(argb >> 16), uint8_t(argb >> 8), uint8_t(argb),
+             uint8_t(argb >> 24)}});
+    }
+}
+
+// A clear goes out at once, after the quads before it; quads join the
+// batch.
+void SendPlanned(Device& device) {
+    std::vector<PlannedDraw>& planned = device.plan.Planned();
+    for (const PlannedDraw& draw : planned) {
+        if (draw.kind == PlannedDraw::CLEAR_BARS) continue;  // no bars here
+        if (draw.kind == PlannedDraw::CLEAR) {
+            FlushBatch(device);
+            const uint32_t argb = draw.colour;
+            glClearColor(float((argb >> 16) & 0xFF) / 255.0f,
+                         float((argb >> 8) & 0xFF) / 255.0f,
+                         float(argb & 0xFF) / 255.0f,
+                         float(argb >> 24) / 255.0f);
+            glClear(GL_COLOR_BUFFER_BIT);
+            continue;
+        }
+        BatchQuad(device, draw);
+    }
+    planned.clear();
+}
+
 }  // namespace
 
 void FlushBatch(Device& device) {
@@ -325,36 +373,24 @@ void ReleaseDevice(Device* device) {
 void ReleaseGraphics(Graphics*) {}
 
 void DeviceClear(Device* device, uint32_t argb) {
-    if (device == nullptr) return;
-    FlushBatch(*device);
-    device->clearPending = true;
-    device->clearColour = argb;
-}
-
-void SettleClear(Device& device, bool firstDrawCoversPicture) {
-    if (!device.clearPending) return;
-    device.clearPending = false;
-    if (firstDrawCoversPicture) return;
-    const uint32_t argb = device.clearColour;
-    glClearColor(float((argb >> 16) & 0xFF) / 255.0f,
-                 float((argb >> 8) & 0xFF) / 255.0f, float(argb & 0xFF) / 255.0f,
-                 float(argb >> 24) / 255.0f);
-    glClear(GL_COLOR_BUFFER_BIT);
+    if (device != nullptr) device->plan.Clear(argb);
 }
 
 void DeviceBeginScene(Device*) {}
 
 void DeviceEndScene(Device* device) {
     if (device == nullptr) return;
+    device->plan.Finish();
+    SendPlanned(*device);
     FlushBatch(*device);
-    SettleClear(*device, false);
 }
 
 // The browser shows the canvas when the animation-frame callback returns.
 void DevicePresent(Device* device) {
     if (device == nullptr) return;
+    device->plan.Finish();  // a frame with no scene at all
+    SendPlanned(*device);
     FlushBatch(*device);
-    SettleClear(*device, false);  // a frame with no scene at all
     if (device->presented) return;
     device->presented = true;
     ReportFirstFrame();
@@ -372,7 +408,17 @@ Sprite* CreateSprite(Device* device) {
 
 void ReleaseSprite(Sprite* sprite) { delete sprite; }
 
-void SpriteBegin(Sprite*) {}
+// The canvas is the picture's size, whatever the page scales.
+void SpriteBegin(Sprite* sprite) {
+    if (sprite == nullptr) return;
+    Device& device = *sprite->device;
+    PlanTarget target;
+    target.width = float(device.width);
+    target.height = float(device.height);
+    target.unscaled = true;
+    target.plain = sprite->plain;
+    device.plan.Target(target);
+}
 
 void SpriteSetTransform(Sprite* sprite, const Matrix& transform) {
     if (sprite != nullptr) sprite->transform = transform;
@@ -381,76 +427,11 @@ void SpriteSetTransform(Sprite* sprite, const Matrix& transform) {
 void SpriteDraw(Sprite* sprite, Texture* texture, const Rect& source,
                 const Vector3& centre, uint32_t argb) {
     if (sprite == nullptr || texture == nullptr || texture->id == 0) return;
-    // Fully transparent draws leave the picture as it was.
-    const uint8_t alpha = uint8_t(argb >> 24);
-    if (alpha == 0) return;
-    const TexelSpan span =
-        ClipToImage(source.left, source.top, source.right, source.bottom,
-                    texture->imageWidth, texture->imageHeight);
-    if (span.Empty()) return;
-
-    const TexelPlacer placer(sprite->transform, source, centre);
     Device& device = *sprite->device;
-    const float width = float(device.width), height = float(device.height);
-    // Most of the field lies outside the picture at any time.
-    if (placer.Outside(span, width, height)) return;
-
-    BatchState state;
-    state.texture = texture;
-    TexelSpan drawn = span;
-    if (!sprite->plain) {
-        // The least the same pixels need. Where every texel covers one
-        // pixel exactly, nearest sampling gives what linear filtering gives
-        // and only the texels that show need drawing; anywhere else
-        // filtering reaches one texel beyond what shows, and the rest of the
-        // span adds nothing. Either way a draw at full alpha that reads only
-        // opaque texels writes what blending would, and blending costs fill
-        // rate.
-        const SpanLook look = LookAt(texture->alpha, texture->looks, span,
-                                     texture->imageWidth,
-                                     texture->imageHeight);
-        if (look.showing.Empty()) return;
-        // Turned, a cut quad's corners snap to the rasteriser's sub-pixel
-        // grid otherwise than the whole quad's, and its edge texels came out
-        // up to 5 % apart on SwiftShader: a turned draw stays whole.
-        const bool exact = placer.OnWholePixels(look.showing);
-        if (exact) {
-            drawn = look.showing;
-        } else if (placer.AxisAligned()) {
-            drawn = Grown(look.showing, 1, span);
-        }
-        if (placer.Outside(drawn, width, height)) return;
-        state.blended =
-            !(alpha == 0xFF && (exact ? look.opaque : look.filteredOpaque));
-        state.nearest = exact;
-    }
-    const PlacedQuad quad = placer.Corners(drawn);
-    if (device.clearPending) {
-        const PicturePoint& topLeft = quad.at[0];
-        const PicturePoint& bottomRight = quad.at[3];
-        SettleClear(device, !sprite->plain && !state.blended &&
-                                placer.AxisAligned() &&
-                                topLeft.x <= 0 && topLeft.y <= 0 &&
-                                bottomRight.x >= width &&
-                                bottomRight.y >= height);
-    }
-    if (device.batch.size() >= size_t(BATCH_QUADS * CORNERS)) {
-        FlushBatch(device);
-    }
-    if (!(state == device.batchState)) {
-        CloseRun(device);
-        device.batchState = state;
-    }
-    const uint8_t colour[4] = {uint8_t(argb >> 16), uint8_t(argb >> 8),
-                               uint8_t(argb), alpha};
-    const float imageWidth = float(texture->imageWidth);
-    const float imageHeight = float(texture->imageHeight);
-    for (int i = 0; i < CORNERS; ++i) {
-        device.batch.push_back(BatchVertex{
-            quad.at[i].x, quad.at[i].y, float(quad.us[i]) / imageWidth,
-            float(quad.vs[i]) / imageHeight,
-            {colour[0], colour[1], colour[2], colour[3]}});
-    }
+    device.plan.Draw({texture, &texture->texels, texture->imageWidth,
+                      texture->imageHeight, sprite->transform, source, centre,
+                      argb});
+    SendPlanned(device);
 }
 
 void SpriteEnd(Sprite* sprite) {

@@ -11,6 +11,8 @@
 
 #include <string>
 
+#include "platform/portable/draw_plan.h"
+
 struct IDirect3DDevice9;
 namespace plat {
 struct Device;
@@ -42,15 +44,13 @@ bool FullScreenDevice();
 // The Direct3D device behind the handle.
 IDirect3DDevice9* Direct3DDevice(plat::Device* device);
 
-// A test's SPRITES_PLAIN: every sprite is drawn whole, filtered and
-// blended, and every frame cleared, as before the cheaper ways, so that
-// the pixels of both can be compared.
-bool PlainSprites();
+// The frame's drawing plan, kept by the device: the clear is the
+// device's, the draws the sprite batch's.
+plat::DrawPlan& PlanOf(plat::Device* device);
 
-// The frame's clear, put off until its first draw: done then, or only on
-// the bars beside the picture when that draw writes every pixel of the
-// picture (`covered`). Once a frame; the end of the scene settles it too.
-void SettleClear(plat::Device* device, bool covered);
+// Makes a planned clear: the whole back buffer, or only the bars beside the
+// picture, which the next draw covers.
+void SendClear(plat::Device* device, const plat::PlannedDraw& clear);
 
 // Where the game's picture lies on the back buffer: pixel for pixel, or,
 // when full screen had to keep the desktop's own size, scaled to fit and

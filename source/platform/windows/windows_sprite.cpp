@@ -3,12 +3,10 @@
 // share a texture and the same draw states.
 #include <d3d9.h>
 
-#include <cstdlib>
-#include <cstring>
 #include <vector>
 
+#include "platform/portable/draw_plan.h"
 #include "platform/portable/test_switches.h"
-#include "platform/portable/texels.h"
 #include "platform/pvideo.h"
 #include "windows_backend.h"
 #include "windows_states.h"
@@ -52,7 +50,6 @@ struct Sprite {
     DrawStates runStates;
     DrawStates applied;  // what the device has now
     bool appliedKnown;
-    bool plain;  // every sprite whole, filtered and blended
 };
 
 }  // namespace plat
@@ -137,22 +134,40 @@ void SendRun(plat::Sprite& sprite) {
     sprite.run.clear();
 }
 
-}  // namespace
+void AddQuad(plat::Sprite& sprite, const plat::PlannedDraw& draw) {
+    const plat::Texture& texture = *draw.texture;
+    const DrawStates states = {texture.texture, draw.blended, draw.nearest};
+    if (!sprite.run.empty() &&
+        (states != sprite.runStates ||
+         sprite.run.size() + VERTICES_PER_QUAD > MAX_RUN_VERTICES)) {
+        SendRun(sprite);
+    }
+    sprite.runStates = states;
 
-namespace winplat {
-
-bool PlainSprites() {
-    return plat::CurrentTestSwitches().sprites == plat::SPRITES_PLAIN;
+    // Direct3D 9 puts pixel centres on whole coordinates, the picture on
+    // half ones: half a pixel back, so each texel covers its own pixel.
+    const winplat::PictureArea& area = winplat::PictureOn(sprite.device);
+    const plat::PlacedQuad& corners = draw.quad;
+    Vertex quad[4];
+    for (int i = 0; i < 4; ++i) {
+        quad[i] = {corners.at[i].x * area.scale + area.left - 0.5f,
+                   corners.at[i].y * area.scale + area.top - 0.5f,
+                   0.0f,
+                   1.0f,
+                   draw.colour,
+                   float(corners.us[i]) / float(texture.width),
+                   float(corners.vs[i]) / float(texture.height)};
+    }
+    for (int corner : {0, 1, 2, 2, 1, 3}) sprite.run.push_back(quad[corner]);
 }
 
-}  // namespace winplat
+}  // namespace
 
 namespace plat {
 
 Sprite* CreateSprite(Device* device) {
     if (device == nullptr) return nullptr;
-    auto* sprite =
-        new Sprite{device, {}, {}, {}, {}, false, winplat::PlainSprites()};
+    auto* sprite = new Sprite{device, {}, {}, {}, {}, false};
     MatrixTranslation(&sprite->transform, 0, 0, 0);
     sprite->run.reserve(MAX_RUN_VERTICES);
     return sprite;
@@ -162,10 +177,16 @@ void ReleaseSprite(Sprite* sprite) { delete sprite; }
 
 void SpriteBegin(Sprite* sprite) {
     if (sprite == nullptr) return;
-    ApplyBatchStates(winplat::Direct3DDevice(sprite->device),
-                     winplat::PictureOn(sprite->device));
+    const winplat::PictureArea& area = winplat::PictureOn(sprite->device);
+    ApplyBatchStates(winplat::Direct3DDevice(sprite->device), area);
     // Someone else (a reset, another frame's end) may have set them since.
     sprite->appliedKnown = false;
+    plat::PlanTarget target;
+    target.width = float(area.width);
+    target.height = float(area.height);
+    target.unscaled = area.scale == 1;
+    target.plain = plat::CurrentTestSwitches().sprites == plat::SPRITES_PLAIN;
+    winplat::PlanOf(sprite->device).Target(target);
 }
 
 void SpriteSetTransform(Sprite* sprite, const Matrix& transform) {
@@ -175,67 +196,18 @@ void SpriteSetTransform(Sprite* sprite, const Matrix& transform) {
 void SpriteDraw(Sprite* sprite, Texture* texture, const Rect& source,
                 const Vector3& centre, uint32_t argb) {
     if (sprite == nullptr || texture == nullptr) return;
-    const uint32_t alpha = argb >> 24;
-    if (alpha == 0) return;  // leaves the picture as it was
-    // Texels outside the picture on the texture are transparent black.
-    const TexelSpan span =
-        ClipToImage(source.left, source.top, source.right, source.bottom,
-                    texture->imageWidth, texture->imageHeight);
-    if (span.Empty()) return;
-
-    const TexelPlacer placer(sprite->transform, source, centre);
-    const winplat::PictureArea& area = winplat::PictureOn(sprite->device);
-    const float width = float(area.width), height = float(area.height);
-    if (placer.Outside(span, width, height)) return;  // wholly off the picture
-
-    // The least the device must fill for the same pixels. Where every texel
-    // covers one pixel exactly, point sampling gives what linear filtering
-    // gives and only the texels that show need drawing; elsewhere filtering
-    // reaches one texel beyond what shows, and the rest of the span adds
-    // nothing. Blending is off where every texel sampled is opaque at full
-    // alpha: nothing beneath shows through.
-    TexelSpan drawn = span;
-    bool nearest = false, opaque = false;
-    if (!sprite->plain) {
-        const TexelSpan showing = texture->alpha.Showing(span);
-        if (showing.Empty()) return;
-        nearest = area.scale == 1 && placer.OnWholePixels(span);
-        drawn = nearest ? showing : FilterReach(showing, span);
-        if (placer.Outside(drawn, width, height)) return;
-        opaque = alpha == 0xFF && (nearest ? texture->alpha.Opaque(drawn)
-                                           : FilteredOpaque(
-                                                 *texture, drawn));
+    DrawPlan& plan = winplat::PlanOf(sprite->device);
+    plan.Draw({texture, &texture->texels, texture->imageWidth,
+               texture->imageHeight, sprite->transform, source, centre, argb});
+    for (const PlannedDraw& draw : plan.Planned()) {
+        if (draw.kind == PlannedDraw::QUAD) {
+            AddQuad(*sprite, draw);
+        } else {
+            SendRun(*sprite);  // the quads before it go first
+            winplat::SendClear(sprite->device, draw);
+        }
     }
-    const PlacedQuad corners = placer.Corners(drawn);
-    // A first draw that writes every pixel of the picture makes the frame's
-    // clear needless.
-    winplat::SettleClear(sprite->device,
-                         opaque && placer.AxisAligned() &&
-                             corners.at[0].x <= 0 && corners.at[0].y <= 0 &&
-                             corners.at[3].x >= width &&
-                             corners.at[3].y >= height);
-
-    const DrawStates states = {texture->texture, !opaque, nearest};
-    if (!sprite->run.empty() &&
-        (states != sprite->runStates ||
-         sprite->run.size() + VERTICES_PER_QUAD > MAX_RUN_VERTICES)) {
-        SendRun(*sprite);
-    }
-    sprite->runStates = states;
-
-    // Direct3D 9 puts pixel centres on whole coordinates, the picture on
-    // half ones: half a pixel back, so each texel covers its own pixel.
-    Vertex quad[4];
-    for (int i = 0; i < 4; ++i) {
-        quad[i] = {corners.at[i].x * area.scale + area.left - 0.5f,
-                   corners.at[i].y * area.scale + area.top - 0.5f,
-                   0.0f,
-                   1.0f,
-                   argb,
-                   float(corners.us[i]) / float(texture->width),
-                   float(corners.vs[i]) / float(texture->height)};
-    }
-    for (int corner : {0, 1, 2, 2, 1, 3}) sprite->run.push_back(quad[corner]);
+    plan.Planned().clear();
 }
 
 void SpriteEnd(Sprite* sprite) {

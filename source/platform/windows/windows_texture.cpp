@@ -88,7 +88,12 @@ bool FillTexture(plat::Texture& texture, const Picture& picture,
     }
     texture.imageWidth = std::min(texture.width, picture.width);
     texture.imageHeight = std::min(texture.height, picture.height);
-    texture.alpha.Start(texture.imageWidth, texture.imageHeight);
+    // Filtering at the picture's edge reads the transparent margin beside
+    // it, not the edge repeated.
+    texture.texels.storedWidth = texture.width;
+    texture.texels.storedHeight = texture.height;
+    texture.texels.looks.clear();
+    texture.texels.alpha.Start(texture.imageWidth, texture.imageHeight);
     for (int32_t y = 0; y < texture.height; ++y) {
         auto* row = reinterpret_cast<uint32_t*>(
             static_cast<uint8_t*>(locked.pBits) + y * locked.Pitch);
@@ -97,7 +102,7 @@ bool FillTexture(plat::Texture& texture, const Picture& picture,
         const uint32_t* from = &picture.argb[size_t(y) * picture.width];
         std::copy(from, from + texture.imageWidth, row);
         plat::ClearKeyedTexels(row, texture.imageWidth, colourKey);
-        texture.alpha.AddRow(y, row);
+        texture.texels.alpha.AddRow(y, row);
     }
     texture.texture->UnlockRect(0);
     return true;
@@ -130,22 +135,6 @@ Texture* LoadTexture(Device* device, const char* path, int32_t width,
         return nullptr;
     }
     return loaded;
-}
-
-TexelSpan FilterReach(const TexelSpan& showing, const TexelSpan& span) {
-    return {std::max(showing.left - 1, span.left),
-            std::max(showing.top - 1, span.top),
-            std::min(showing.right + 1, span.right),
-            std::min(showing.bottom + 1, span.bottom)};
-}
-
-bool FilteredOpaque(const Texture& texture, const TexelSpan& span) {
-    const TexelSpan read = {std::max(span.left - 1, 0),
-                            std::max(span.top - 1, 0),
-                            std::min(span.right + 1, texture.width),
-                            std::min(span.bottom + 1, texture.height)};
-    return read.right <= texture.imageWidth &&
-           read.bottom <= texture.imageHeight && texture.alpha.Opaque(read);
 }
 
 // The pictures are decoded as they load; there is nothing to start early.

@@ -13,16 +13,7 @@ struct Texture {
     IDirect3DTexture9* texture;
     int32_t width, height;            // of the texture
     int32_t imageWidth, imageHeight;  // of the picture on it, top-left
-    AlphaMap alpha;  // which texels of the picture show, which are opaque
+    SpriteTexels texels;  // what shows of the picture, for the drawing plan
 };
-
-// The texels a linearly filtered draw of the texels that show must cover:
-// one more round them, within the drawn span.
-TexelSpan FilterReach(const TexelSpan& showing, const TexelSpan& span);
-
-// Every texel linear filtering reads for a span drawn of the texture is
-// opaque: one more round it too, the texture's edge repeated (its addressing
-// is clamped) and the transparent margin beside the picture counted.
-bool FilteredOpaque(const Texture& texture, const TexelSpan& span);
 
 }  // namespace plat

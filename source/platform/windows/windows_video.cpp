@@ -24,8 +24,7 @@ struct Device {
     D3DPRESENT_PARAMETERS presentParams = {};
     winplat::PictureArea area = {};
     bool lost = false;
-    bool clearDue = false;  // DeviceClear asked for, not done yet
-    uint32_t clearColour = 0;
+    plat::DrawPlan plan;
     winplat::Sleeper sleeper;
 };
 
@@ -196,9 +195,12 @@ RECT PictureRect(const PictureArea& area) {
         static_cast<LONG>(std::lround(area.top + area.height * area.scale))};
 }
 
-void SettleClear(plat::Device* device, bool covered) {
-    if (!device->clearDue) return;
-    device->clearDue = false;
+plat::DrawPlan& PlanOf(plat::Device* device) { return device->plan; }
+
+// The bars are black whatever the clear's colour: they are the screen's,
+// not the picture's.
+void SendClear(plat::Device* device, const plat::PlannedDraw& clear) {
+    const bool covered = clear.kind == plat::PlannedDraw::CLEAR_BARS;
     IDirect3DDevice9* d3d = device->device;
     const PictureArea& area = device->area;
     if (covered && !area.letterboxed) return;
@@ -216,7 +218,7 @@ void SettleClear(plat::Device* device, bool covered) {
     }
     if (!area.letterboxed) {
         d3d->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER,
-                   device->clearColour, 1.0f, 0);
+                   clear.colour, 1.0f, 0);
         return;
     }
     // The bars black, the game's colour only where its picture lies.
@@ -225,7 +227,7 @@ void SettleClear(plat::Device* device, bool covered) {
     const RECT picture = PictureRect(area);
     const D3DRECT rect = {picture.left, picture.top, picture.right,
                           picture.bottom};
-    d3d->Clear(1, &rect, D3DCLEAR_TARGET, device->clearColour, 1.0f, 0);
+    d3d->Clear(1, &rect, D3DCLEAR_TARGET, clear.colour, 1.0f, 0);
 }
 
 }  // namespace winplat
@@ -235,6 +237,15 @@ namespace {
 // A device lost to another program (full screen left with Alt+Tab) comes
 // back once the system lets it; until then, and when the reset fails, the
 // next frame tries again.
+// A clear no draw came after; the sprite batch sent everything before it.
+void SendLastClear(plat::Device* device) {
+    device->plan.Finish();
+    for (const plat::PlannedDraw& clear : device->plan.Planned()) {
+        winplat::SendClear(device, clear);
+    }
+    device->plan.Planned().clear();
+}
+
 void TryToRecover(plat::Device* device) {
     if (device->device->TestCooperativeLevel() != D3DERR_DEVICENOTRESET) {
         return;
@@ -301,10 +312,7 @@ void ReleaseGraphics(Graphics* graphics) {
 }
 
 void DeviceClear(Device* device, uint32_t argb) {
-    if (device == nullptr) return;
-    device->clearDue = true;
-    device->clearColour = argb;
-    if (winplat::PlainSprites()) winplat::SettleClear(device, false);
+    if (device != nullptr) device->plan.Clear(argb);
 }
 
 void DeviceBeginScene(Device* device) {
@@ -313,13 +321,13 @@ void DeviceBeginScene(Device* device) {
 
 void DeviceEndScene(Device* device) {
     if (device == nullptr) return;
-    winplat::SettleClear(device, false);
+    SendLastClear(device);
     device->device->EndScene();
 }
 
 void DevicePresent(Device* device) {
     if (device == nullptr) return;
-    winplat::SettleClear(device, false);
+    SendLastClear(device);
     if (device->lost) TryToRecover(device);
     // A window of any size shows the whole picture at its shape, between
     // bars of the window's black background.
