@@ -27,6 +27,7 @@ struct RecordsState {
     int setAside = 0;
     bool held = false;
     std::map<std::string, BesideFile> beside;
+    bool failBesideWrites = false;
     std::vector<fake::BesideWrite> besideWrites;
 };
 
@@ -78,6 +79,7 @@ std::string RecordsBeside(const std::string& name) {
 void MakeRecordsBesideUnreadable(const std::string& name) {
     R().beside[name].notAFile = true;
 }
+void FailRecordsBesideWrites(bool fail) { R().failBesideWrites = fail; }
 const std::vector<BesideWrite>& RecordsBesideWrites() {
     return R().besideWrites;
 }
@@ -150,7 +152,7 @@ RecordsReadResult RecordsFile::ReadBeside(const char* name, std::string* text,
 RecordsWriteResult RecordsFile::WriteBeside(const char* name,
                                             const std::string& text) {
     R().besideWrites.push_back({name, R().text, R().held});
-    if (R().failWrites) return RECORDS_NOT_WRITTEN;
+    if (R().failWrites || R().failBesideWrites) return RECORDS_NOT_WRITTEN;
     R().beside[name] = BesideFile{text, false};
     return R().unconfirmed ? RECORDS_UNCONFIRMED : RECORDS_WRITTEN;
 }

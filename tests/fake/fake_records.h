@@ -44,6 +44,9 @@ bool RecordsBesideExists(const std::string& name);
 std::string RecordsBeside(const std::string& name);
 // Something is there that is not a file.
 void MakeRecordsBesideUnreadable(const std::string& name);
+// Writes beside the records fail, the records' own too when FailRecordsWrites
+// says so.
+void FailRecordsBesideWrites(bool fail);
 // Every write beside the records tried, failed ones too: the file's name,
 // the records file as it was then, and whether a hold was had.
 struct BesideWrite {

@@ -379,24 +379,46 @@ TEST_F(GhostTest, APathWaitingForABetterRecordElsewhereIsNotWritten) {
     EXPECT_EQ(fake::RecordsBeside(kTutorialPath), "their path");
 }
 
-// A records file that could not be written takes no path with it; the
-// path goes with the records' next save.
-TEST_F(GhostTest, NoPathIsWrittenWhileItsRecordIsNot) {
-    fake::FailRecordsWrites(true);
-    testing::internal::CaptureStderr();
-    EnterArena();
-    Play(kStraightWalk, true);
-    ASSERT_TRUE(game->mbNewRecord);
-    const RecordRun run = game->mRecordStore.Records().Best(0);
-    EXPECT_EQ(fake::RecordsWriteAttempts(), 1);
-    EXPECT_TRUE(fake::RecordsBesideWrites().empty());
+// A records file that could not be written takes no path with it, and a
+// path that could not be written costs its ghost alone (told once); either
+// goes with the records' next save.
+TEST_F(GhostTest, APathNotWrittenGoesWithTheNextSave) {
+    struct Case {
+        const char* what;
+        void (*trouble)(bool);
+        size_t tried;  // path writes tried at the goal
+        const char* told;
+    };
+    const Case cases[] = {
+        {"the records could not be written", fake::FailRecordsWrites, 0,
+         "records could not be saved"},
+        {"the path could not be written", fake::FailRecordsBesideWrites, 1,
+         "path of a best run could not be saved beside"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        game.reset();
+        fake::Reset();
+        Start();
+        c.trouble(true);
+        testing::internal::CaptureStderr();
+        EnterArena();
+        Play(kStraightWalk, true);
+        ASSERT_TRUE(game->mbNewRecord);
+        const RecordRun run = game->mRecordStore.Records().Best(0);
+        EXPECT_EQ(fake::RecordsWriteAttempts(), 1);
+        EXPECT_EQ(fake::RecordsBesideWrites().size(), c.tried);
+        EXPECT_FALSE(fake::RecordsBesideExists(kTutorialPath));
 
-    fake::FailRecordsWrites(false);
-    Again();
-    Play(kWanderingWalk, true);
-    testing::internal::GetCapturedStderr();
-    ASSERT_FALSE(game->mbNewRecord);
-    ExpectPathWrittenAfter(run, 1);
+        c.trouble(false);
+        Again();
+        Play(kWanderingWalk, true);
+        const std::string told = testing::internal::GetCapturedStderr();
+        EXPECT_NE(told.find(c.told), std::string::npos) << told;
+        EXPECT_EQ(told.find('\n'), told.size() - 1) << told;
+        ASSERT_FALSE(game->mbNewRecord);
+        ExpectPathWrittenAfter(run, c.tried + 1);
+    }
 }
 
 TEST_F(GhostTest, TheGhostIsThereAgainAfterARestart) {
