@@ -128,7 +128,7 @@ void CGameFrame::LoadTextures() {
     // The stage select's best times share the timer's digits.
     mStageSelect.mpDigitTexture = mTimer.mpTexture;
     mRecordStore.Load();
-    mGhost.Load(mRecordStore.Records());
+    mGhost.Reserve();
 }
 
 void CGameFrame::Update() {
@@ -222,8 +222,9 @@ void CGameFrame::KeepRun() {
     mbRunRecorded = true;
     if (!mStage.mbMapLoaded) return;  // played on another stage's map
     const RecordRun run = {mTimer.ElapsedUpdates(), mPlayer.StepCount()};
-    mbNewRecord = mRecordStore.Save(mStage.mStageNo, run);
-    if (mbNewRecord) mGhost.Keep(mStage.mStageNo, run);
+    // Its path goes with it, kept with the records when it is a record.
+    mbNewRecord = mRecordStore.Save(mStage.mStageNo, run,
+                                    mGhost.PathOf(mStage.mStageNo, run));
 }
 
 void CGameFrame::FadeOutStep(int32_t target) {
@@ -265,7 +266,7 @@ void CGameFrame::StartStage(int32_t stageNo) {
     mStage.LayOutTiles();
     mStage.SetUpBackdrop();
     mTimer.Reset();
-    mGhost.Start(stageNo, mRecordStore.Records());
+    mGhost.Start(stageNo, mRecordStore);
 }
 
 void CGameFrame::Draw() {

@@ -3,22 +3,13 @@
 #include "colour.h"
 #include "cplayer.h"
 #include "cstage.h"
-#include "platform/pghost.h"
 #include "platform/pinput.h"
 
-void CGhost::Load(const CRecords& records) {
+void CGhost::Reserve() {
     // Every path fits its room, so neither a start nor a goal allocates.
-    for (std::string& kept : mKept) kept.reserve(GHOST_MOST_BYTES);
     mWalked.reserve(GHOST_MOST_BYTES);
     mBytes.reserve(GHOST_MOST_BYTES);
     mRecording.Reserve();
-    for (int32_t stage = 0; stage < RECORD_STAGES; ++stage) {
-        // Whether it is the record's path is seen at each start.
-        mKept[stage].clear();
-        if (records.Has(stage) &&
-            plat::ReadGhostPath(stage, &mBytes, GHOST_MOST_BYTES))
-            mKept[stage] = mBytes;
-    }
 }
 
 void CGhost::ReadToggleKey() {
@@ -27,12 +18,13 @@ void CGhost::ReadToggleKey() {
     mbToggleHeld = down;
 }
 
-void CGhost::Start(int32_t stage, const CRecords& records) {
+void CGhost::Start(int32_t stage, const CRecordStore& store) {
     mRecording.Begin();
     mbActive = false;
     mUpdatesLeft = 0;
+    const CRecords& records = store.Records();
     if (stage >= 0 && stage < RECORD_STAGES && records.Has(stage))
-        Walk(mKept[stage], stage, records.Best(stage));
+        Walk(store.Path(stage), stage, records.Best(stage));
 }
 
 void CGhost::Walk(const std::string& path, int32_t stage, const RecordRun& run) {
@@ -79,14 +71,8 @@ void CGhost::Step(const CStage& stage) {
                          float(mPose.facing) * GHOST_DEGREES_PER_FACING);
 }
 
-void CGhost::Keep(int32_t stage, const RecordRun& run) {
-    if (stage < 0 || stage >= RECORD_STAGES) return;
-    if (!mRecording.Encode(stage, run, &mBytes)) {
-        mKept[stage].clear();
-        return;
-    }
-    plat::WriteGhostPath(stage, mBytes);
-    mKept[stage] = mBytes;
+const std::string* CGhost::PathOf(int32_t stage, const RecordRun& run) {
+    return mRecording.Encode(stage, run, &mBytes) ? &mBytes : nullptr;
 }
 
 void CGhost::Draw(plat::Sprite* sprite, const CPlayer& player) const {

@@ -11,6 +11,7 @@
 
 #include "cghostpath.h"
 #include "crecords.h"
+#include "crecordstore.h"
 #include "platform/pmatrix.h"
 #include "platform/pvideo.h"
 
@@ -24,14 +25,13 @@ constexpr int32_t GHOST_FADE_UPDATES = 30;
 
 class CGhost {
 public:
-    // Start-up, after the records: the room for every path, and each
-    // stage's kept path that is its record's.
-    void Load(const CRecords& records);
+    // Start-up: the room for the path walked and the one recorded.
+    void Reserve();
     // Every update, first: G shows or hides the ghost for the session.
     void ReadToggleKey();
     // Stage start: a fresh recording; the ghost is the stage's kept path
     // when that is still its record's.
-    void Start(int32_t stage, const CRecords& records);
+    void Start(int32_t stage, const CRecordStore& store);
     // Stage start, after Start: the ghost walks `path` from now on when it is
     // a whole path of that stage's run `run` (Start's way with the kept path;
     // the benchmarks give one of their own).
@@ -42,10 +42,10 @@ public:
     // Play step, after Record: the ghost one update on, placed where this
     // update draws the field.
     void Step(const CStage& stage);
-    // A run that set the stage's record: its path is kept (after the
-    // records) and is the ghost from the next start on. A path that cannot
-    // be kept (longer than 30 minutes) leaves the stage without a ghost.
-    void Keep(int32_t stage, const RecordRun& run);
+    // The goal: the path just recorded as the stage's run `run`, in the
+    // kept form the record store keeps with a new record; none when it
+    // cannot be kept (longer than 30 minutes). Good until the next start.
+    const std::string* PathOf(int32_t stage, const RecordRun& run);
     // Play draw, over the field and under the player.
     void Draw(plat::Sprite* sprite, const CPlayer& player) const;
 
@@ -60,8 +60,6 @@ public:
     plat::Matrix mTranslation = {};
 
 private:
-    // By stage, the kept form of the record's path; empty for none.
-    std::string mKept[RECORD_STAGES];
     // The path walked now: its own copy, since a record set meanwhile
     // replaces the kept one.
     std::string mWalked;
@@ -70,6 +68,6 @@ private:
     int64_t mUpdatesLeft = 0;
     int32_t mFadeUpdates = 0;
     CGhostPath mRecording;
-    std::string mBytes;  // a path as read and as written
+    std::string mBytes;  // the recording in kept form
     bool mbToggleHeld = false;
 };

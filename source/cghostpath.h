@@ -1,7 +1,7 @@
 // The path of one run, update by update: where the character stood on the
 // field, its facing and its walking frame, kept as runs of equal movement in
 // the small binary form a stage's best run is kept in beside the records.
-// No platform calls: where the bytes live is the ghost's business.
+// No platform calls: where the bytes live is the record store's business.
 //
 // Positions rather than keys: replaying keys would need a second field and
 // its collision run every update, and a path kept under one version's rules
@@ -48,6 +48,12 @@ constexpr int32_t GHOST_MOST_UPDATES = 30 * 60 * 60;
 // 10-minute run takes a few kilobytes; this is a hand that changes its
 // movement several times a second for half an hour.
 constexpr size_t GHOST_MOST_BYTES = 64 * 1024;
+
+// The stage's path file beside the records, by every system's one name (a
+// browser's item is this name under "keldorain/").
+inline std::string GhostPathName(int32_t stage) {
+    return "ghost-" + std::to_string(stage);
+}
 
 // The path's updates that a run of `run.updates` on the timer has: the
 // goal's own update is drawn but not counted.

@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "cghostpath.h"
+
 namespace {
 
 std::string RecordsShown() {
@@ -22,6 +24,11 @@ void TellOnce(bool* told, const char* format) {
 constexpr size_t RECORDS_TEXT_ROOM = 512;
 
 void CRecordStore::Load() {
+    LoadRecords();
+    LoadPaths();
+}
+
+void CRecordStore::LoadRecords() {
     mText.reserve(RECORDS_TEXT_ROOM);
     CRecords kept;
     const plat::RecordsReadResult read =
@@ -37,6 +44,21 @@ void CRecordStore::Load() {
     if (mFile.Hold(0) == plat::RECORDS_BUSY) return;
     MergeKept();
     mFile.Release();
+}
+
+void CRecordStore::LoadPaths() {
+    for (int32_t stage = 0; stage < RECORD_STAGES; ++stage) {
+        // Every path fits its room, so that no goal allocates for one.
+        std::string& path = mPaths[stage];
+        path.reserve(GHOST_MOST_BYTES);
+        mbPathUnsaved[stage] = false;
+        // One that cannot be read is no ghost and nothing more: the next
+        // record writes it anew.
+        if (!mRecords.Has(stage) ||
+            mFile.ReadBeside(GhostPathName(stage).c_str(), &path,
+                             GHOST_MOST_BYTES) != plat::RECORDS_READ)
+            path.clear();
+    }
 }
 
 CRecordStore::Kept CRecordStore::MergeKept() {
@@ -91,14 +113,16 @@ CRecordStore::Kept CRecordStore::SetAside() {
     return KEPT_IN_THE_WAY;
 }
 
-bool CRecordStore::Save(int32_t stage, const RecordRun& run) {
+bool CRecordStore::Save(int32_t stage, const RecordRun& run,
+                        const std::string* path) {
     bool newRecord = false;
-    Settle(Try(0, stage, &run, &newRecord));
+    Settle(Try(0, stage, &run, path, &newRecord));
     return newRecord;
 }
 
 CRecordStore::Outcome CRecordStore::Try(int32_t waitMillis, int32_t stage,
                                         const RecordRun* run,
+                                        const std::string* path,
                                         bool* newRecord) {
     // What another copy of the game saved since counts before this run.
     const plat::RecordsHold hold = mFile.Hold(waitMillis);
@@ -108,6 +132,7 @@ CRecordStore::Outcome CRecordStore::Try(int32_t waitMillis, int32_t stage,
     if (run != nullptr) {
         *newRecord = mRecords.Offer(stage, *run);
         mbUnsaved = true;
+        if (*newRecord) KeepPath(stage, path);
     }
     Outcome outcome = OUTCOME_FAILED;
     if (kept == KEPT_MERGED)
@@ -118,16 +143,29 @@ CRecordStore::Outcome CRecordStore::Try(int32_t waitMillis, int32_t stage,
     return outcome;
 }
 
+void CRecordStore::KeepPath(int32_t stage, const std::string* path) {
+    // The next try's ghost at once, into its room. A record without a path
+    // leaves its stage none: the old file is another record's, ignored
+    // from now on, so nothing needs writing.
+    if (path != nullptr)
+        mPaths[stage] = *path;
+    else
+        mPaths[stage].clear();
+    mbPathUnsaved[stage] = path != nullptr;
+}
+
 CRecordStore::Outcome CRecordStore::WriteMerged() {
     mRecords.Format(&mText);
     switch (mFile.Write(mText)) {
         case plat::RECORDS_WRITTEN:
+            WritePaths();
             return OUTCOME_SAVED;
         case plat::RECORDS_UNCONFIRMED:
             // In place: the old records are gone, so this is no failure.
             TellOnce(&mbToldUnconfirmed,
                      "keldorain: the records were saved to %s, but the disk "
                      "did not confirm it; a power cut soon could undo it\n");
+            WritePaths();
             return OUTCOME_SAVED;
         case plat::RECORDS_WRITE_BUSY:
             return OUTCOME_WAITING;
@@ -138,6 +176,36 @@ CRecordStore::Outcome CRecordStore::WriteMerged() {
              "keldorain: the records could not be saved to %s; the game "
              "plays on and tries again at the next clear\n");
     return OUTCOME_FAILED;
+}
+
+void CRecordStore::WritePaths() {
+    // Only once its record is in the file, so a save that failed never
+    // costs the old record its path; under the same hold, so another copy
+    // of the game cannot put its own record between the two.
+    for (int32_t stage = 0; stage < RECORD_STAGES; ++stage) {
+        if (!mbPathUnsaved[stage]) continue;
+        // Another copy of the game set a better record meanwhile: its path
+        // is the one to keep.
+        if (!IsGhostPathOf(mPaths[stage], stage, mRecords.Best(stage))) {
+            mbPathUnsaved[stage] = false;
+            continue;
+        }
+        switch (mFile.WriteBeside(GhostPathName(stage).c_str(),
+                                  mPaths[stage])) {
+            case plat::RECORDS_WRITTEN:
+            case plat::RECORDS_UNCONFIRMED:
+                mbPathUnsaved[stage] = false;
+                break;
+            case plat::RECORDS_WRITE_BUSY:
+                break;
+            case plat::RECORDS_NOT_WRITTEN:
+                TellOnce(&mbToldPathFailure,
+                         "keldorain: the path of a best run could not be "
+                         "saved beside %s; its ghost is saved with the "
+                         "records the next time\n");
+                break;
+        }
+    }
 }
 
 void CRecordStore::Settle(Outcome outcome) {
@@ -155,12 +223,12 @@ void CRecordStore::Update() {
                  "keldorain: the records %s are held by another program; "
                  "the game plays on and saves once it lets go\n");
     if (mWaitedUpdates % RETRY_UPDATES == 0)
-        Settle(Try(0, 0, nullptr, nullptr));
+        Settle(Try(0, 0, nullptr, nullptr, nullptr));
 }
 
 void CRecordStore::Finish() {
     if (!mbUnsaved) return;
-    Settle(Try(FINISH_WAIT_MILLIS, 0, nullptr, nullptr));
+    Settle(Try(FINISH_WAIT_MILLIS, 0, nullptr, nullptr, nullptr));
     if (mbUnsaved)
         std::fprintf(stderr,
                      "keldorain: this game's new records could not be kept "

@@ -3,6 +3,8 @@
 // meanwhile. A place that cannot be read or written never stops the game,
 // and a save never holds a frame up: while another copy of the game holds
 // the records the run waits in memory and is tried again between updates.
+// Beside each record, the path of its run (the ghost's, in the kept form of
+// cghostpath.h): read at start, and written with the records, after them.
 #pragma once
 
 #include <cstdint>
@@ -26,12 +28,15 @@ public:
     CRecordStore(const CRecordStore&) = delete;
     CRecordStore& operator=(const CRecordStore&) = delete;
 
-    // Start-up: the records earlier games kept.
+    // Start-up: the records earlier games kept, and their paths.
     void Load();
     // A stage cleared: the run offered and the records saved at once when
     // nothing is in the way. True when the run is the stage's new record
-    // (its first clear included).
-    bool Save(int32_t stage, const RecordRun& run);
+    // (its first clear included); its `path` (none when the run keeps
+    // none) is then the stage's at once, and goes to its file with the
+    // records, waiting with them when they wait.
+    bool Save(int32_t stage, const RecordRun& run,
+              const std::string* path = nullptr);
     // Every update: a save that waits tries again now and then.
     void Update();
     // The game ends: what is not saved yet is tried once more, waiting at
@@ -39,6 +44,9 @@ public:
     void Finish();
 
     const CRecords& Records() const { return mRecords; }
+    // The stage's kept path; empty for none. Whether it is still its
+    // record's is the ghost's to see.
+    const std::string& Path(int32_t stage) const { return mPaths[stage]; }
     RecordsKeeping Keeping() const;
 
     // Updates between two tries of a waiting save.
@@ -52,14 +60,20 @@ private:
     enum Outcome { OUTCOME_SAVED, OUTCOME_WAITING, OUTCOME_FAILED };
     enum Kept { KEPT_MERGED, KEPT_WAITING, KEPT_IN_THE_WAY };
 
+    void LoadRecords();
+    void LoadPaths();
     // Under a hold (or with none to be had), the file's records merged in,
     // the run offered when there is one, and the whole written back.
     Outcome Try(int32_t waitMillis, int32_t stage, const RecordRun* run,
-                bool* newRecord);
+                const std::string* path, bool* newRecord);
     // The file's records into this game's; what is not ours set aside.
     Kept MergeKept();
     Kept SetAside();
+    // A new record's path, kept until its file is written.
+    void KeepPath(int32_t stage, const std::string* path);
     Outcome WriteMerged();
+    // After the records were written: every path waiting for them.
+    void WritePaths();
     void Settle(Outcome outcome);
 
     plat::RecordsFile mFile;
@@ -67,6 +81,10 @@ private:
     // The file's text as read and as written, its memory kept from one save
     // to the next.
     std::string mText;
+    // By stage, the kept path of its record, in room reserved at start; one
+    // not written yet waits for the next write of the records.
+    std::string mPaths[RECORD_STAGES];
+    bool mbPathUnsaved[RECORD_STAGES] = {};
     // This game holds runs the file does not; the last try waits for
     // another, since `mWaitedUpdates`, or failed.
     bool mbUnsaved = false;
@@ -78,4 +96,5 @@ private:
     bool mbToldUnread = false;
     bool mbToldUnconfirmed = false;
     bool mbToldWaiting = false;
+    bool mbToldPathFailure = false;
 };

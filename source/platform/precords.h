@@ -77,7 +77,8 @@ public:
     RecordsWriteResult Write(const std::string& text);
 
     // The same for a file named `name` beside the records (a name of
-    // letters, digits and '-' alone); the ghost of a stage's best run.
+    // letters, digits and '-' alone), of any bytes: the path of a stage's
+    // best run, written by the record store after the records.
     RecordsReadResult ReadBeside(const char* name, std::string* text,
                                  size_t maxBytes);
     RecordsWriteResult WriteBeside(const char* name, const std::string& text);

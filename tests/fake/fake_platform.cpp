@@ -1,5 +1,4 @@
 #include "fake_platform.h"
-#include "fake_ghost_files.h"
 #include "fake_records.h"
 #include "fake_sound.h"
 #include "gamemain.h"
@@ -83,7 +82,6 @@ void Reset() {
     // A new game: its first update looks at the keys afresh.
     plat::GameKeyTaps() = plat::KeyTaps{};
     ResetRecords();
-    ResetGhostFiles();
 }
 void SetKey(int32_t key, bool down) { S().keys[key] = down; }
 void TapKey(int32_t key) { plat::GameKeyTaps().Press(key); }

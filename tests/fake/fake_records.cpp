@@ -6,6 +6,11 @@
 
 namespace {
 
+struct BesideFile {
+    std::string text;
+    bool notAFile = false;
+};
+
 struct RecordsState {
     bool exists = false;
     bool notAFile = false;
@@ -21,7 +26,9 @@ struct RecordsState {
     int writes = 0;
     int setAside = 0;
     bool held = false;
-    std::map<std::string, std::string> beside;
+    std::map<std::string, BesideFile> beside;
+    bool failBesideWrites = false;
+    std::vector<fake::BesideWrite> besideWrites;
 };
 
 RecordsState& R() {
@@ -59,9 +66,22 @@ void FailRecordsSetAside(bool fail) { R().failSetAside = fail; }
 int RecordsWriteAttempts() { return R().writeAttempts; }
 int RecordsWrites() { return R().writes; }
 int RecordsSetAside() { return R().setAside; }
+void SetRecordsBeside(const std::string& name, const std::string& text) {
+    R().beside[name] = BesideFile{text, false};
+}
+bool RecordsBesideExists(const std::string& name) {
+    return R().beside.count(name) != 0;
+}
 std::string RecordsBeside(const std::string& name) {
     const auto found = R().beside.find(name);
-    return found == R().beside.end() ? "" : found->second;
+    return found == R().beside.end() ? "" : found->second.text;
+}
+void MakeRecordsBesideUnreadable(const std::string& name) {
+    R().beside[name].notAFile = true;
+}
+void FailRecordsBesideWrites(bool fail) { R().failBesideWrites = fail; }
+const std::vector<BesideWrite>& RecordsBesideWrites() {
+    return R().besideWrites;
 }
 
 }  // namespace fake
@@ -123,16 +143,18 @@ RecordsReadResult RecordsFile::ReadBeside(const char* name, std::string* text,
                                           size_t maxBytes) {
     const auto found = R().beside.find(name);
     if (found == R().beside.end()) return RECORDS_ABSENT;
-    if (found->second.size() > maxBytes) return RECORDS_NOT_A_FILE;
-    *text = found->second;
+    if (found->second.notAFile || found->second.text.size() > maxBytes)
+        return RECORDS_NOT_A_FILE;
+    *text = found->second.text;
     return RECORDS_READ;
 }
 
 RecordsWriteResult RecordsFile::WriteBeside(const char* name,
                                             const std::string& text) {
-    if (R().failWrites) return RECORDS_NOT_WRITTEN;
-    R().beside[name] = text;
-    return RECORDS_WRITTEN;
+    R().besideWrites.push_back({name, R().text, R().held});
+    if (R().failWrites || R().failBesideWrites) return RECORDS_NOT_WRITTEN;
+    R().beside[name] = BesideFile{text, false};
+    return R().unconfirmed ? RECORDS_UNCONFIRMED : RECORDS_WRITTEN;
 }
 
 }  // namespace plat

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace fake {
 
@@ -36,8 +37,23 @@ void FailRecordsSetAside(bool fail);
 int RecordsWriteAttempts();
 int RecordsWrites();
 int RecordsSetAside();
-// A file beside the records, as `RecordsFile::WriteBeside` left it; empty
-// when none.
+// A file beside the records (a ghost's path), as `RecordsFile::WriteBeside`
+// left it or a test set it; empty when none.
+void SetRecordsBeside(const std::string& name, const std::string& text);
+bool RecordsBesideExists(const std::string& name);
 std::string RecordsBeside(const std::string& name);
+// Something is there that is not a file.
+void MakeRecordsBesideUnreadable(const std::string& name);
+// Writes beside the records fail, the records' own too when FailRecordsWrites
+// says so.
+void FailRecordsBesideWrites(bool fail);
+// Every write beside the records tried, failed ones too: the file's name,
+// the records file as it was then, and whether a hold was had.
+struct BesideWrite {
+    std::string name;
+    std::string records;
+    bool held;
+};
+const std::vector<BesideWrite>& RecordsBesideWrites();
 
 }  // namespace fake

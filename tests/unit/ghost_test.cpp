@@ -1,11 +1,11 @@
 // The ghost: the best run walked again, update by update, where the
 // character was on the field; shown or hidden by G; replaced by a new
-// record; its kept path, and the broken path files that are no ghost.
+// record; its kept path, written after the records and waiting with them,
+// and the broken path files that are no ghost.
 #include <string>
 #include <vector>
 
 #include "cghostpath.h"
-#include "fake_ghost_files.h"
 #include "fake_records.h"
 #include "screens_harness.h"
 
@@ -57,6 +57,14 @@ const std::vector<Walk> kStraightWalk = {};
 
 const plat::Rect kStanding = {0, 0, 64, 64};
 
+const std::string kTutorialPath = GhostPathName(0);
+
+// The records file's line of the tutorial's run.
+std::string LineOf(const RecordRun& run) {
+    return "stage 0 " + std::to_string(run.updates) + " " +
+           std::to_string(run.steps) + "\n";
+}
+
 }  // namespace
 
 class GhostTest : public ScreenTest {
@@ -83,8 +91,8 @@ protected:
     // The game ended and started again on the same records and path files.
     void RestartKeepingFiles() {
         const std::string records = fake::RecordsFile();
-        const std::string path = fake::GhostFile(0);
-        const bool hasPath = fake::GhostFileExists(0);
+        const std::string path = fake::RecordsBeside(kTutorialPath);
+        const bool hasPath = fake::RecordsBesideExists(kTutorialPath);
         RestartWith(records, hasPath ? &path : nullptr);
     }
     void RestartWith(const std::string& records, const std::string* path,
@@ -92,9 +100,21 @@ protected:
         game.reset();
         fake::Reset();
         fake::SetRecordsFile(records);
-        if (path != nullptr) fake::SetGhostFile(0, *path);
-        if (unreadable) fake::MakeGhostFileUnreadable(0);
+        if (path != nullptr) fake::SetRecordsBeside(kTutorialPath, *path);
+        if (unreadable) fake::MakeRecordsBesideUnreadable(kTutorialPath);
         Start();
+    }
+
+    // The tutorial's path was written once more, after the records file
+    // held `run` and under the same hold, and is that run's.
+    static void ExpectPathWrittenAfter(const RecordRun& run, size_t writes) {
+        const std::vector<fake::BesideWrite>& tried = fake::RecordsBesideWrites();
+        ASSERT_EQ(tried.size(), writes);
+        EXPECT_EQ(tried.back().name, kTutorialPath);
+        EXPECT_NE(tried.back().records.find(LineOf(run)), std::string::npos)
+            << tried.back().records;
+        EXPECT_TRUE(tried.back().held);
+        EXPECT_TRUE(IsGhostPathOf(fake::RecordsBeside(kTutorialPath), 0, run));
     }
 
     // One play update holding `key` (0: none), and what it drew.
@@ -283,13 +303,9 @@ TEST_F(GhostTest, ANewRecordReplacesTheGhostForTheNextTry) {
         const Frame f = n < straight.size() ? straight[n] : PlayUpdate(0);
         ASSERT_TRUE(f.hasGhost && Equal(f.ghost, wandering[n].player)) << n;
     }
-    // Its path is kept after the records, which already hold the record.
-    EXPECT_TRUE(IsGhostPathOf(fake::GhostFile(0), 0, best));
-    EXPECT_NE(fake::RecordsAtLastGhostWrite().find(
-                  "stage 0 " + std::to_string(best.updates) + " " +
-                  std::to_string(best.steps) + "\n"),
-              std::string::npos)
-        << fake::RecordsAtLastGhostWrite();
+    // Its path is kept after the records, which already hold the record,
+    // once for each record.
+    ExpectPathWrittenAfter(best, 2);
 
     Again();
     {
@@ -302,9 +318,107 @@ TEST_F(GhostTest, ANewRecordReplacesTheGhostForTheNextTry) {
     EnterArena();
     Play(kWanderingWalk, true);
     ASSERT_FALSE(game->mbNewRecord);
+    EXPECT_EQ(fake::RecordsBesideWrites().size(), 2u);
     Again();
     SCOPED_TRACE("after a slower run");
     ExpectGhostOf(straight, {});
+}
+
+// The path goes with the records' save, never ahead of it: while another
+// copy of the game holds the records, the new record's path waits with
+// them (its ghost is the next try's at once), and is written once they are
+// let go, between updates or as the game ends.
+TEST_F(GhostTest, APathWaitsWithItsRecordsWhileTheyAreHeld) {
+    for (const bool letGoBeforeTheEnd : {false, true}) {
+        SCOPED_TRACE(letGoBeforeTheEnd ? "let go as the game ends"
+                                       : "let go during play");
+        game.reset();
+        fake::Reset();
+        Start();
+        fake::HoldRecordsElsewhere(true);
+        EnterArena();
+        const std::vector<Frame> best = Play(kWanderingWalk, true);
+        ASSERT_TRUE(game->mbNewRecord);
+        const RecordRun run = game->mRecordStore.Records().Best(0);
+        Again();
+        EXPECT_TRUE(fake::RecordsBesideWrites().empty());
+        EXPECT_FALSE(fake::RecordsFileExists());
+        {
+            SCOPED_TRACE("the next try, the records still held");
+            ExpectGhostOf(best, {});
+        }
+        EXPECT_TRUE(fake::RecordsBesideWrites().empty());
+
+        fake::HoldRecordsElsewhere(false);
+        if (letGoBeforeTheEnd)
+            game.reset();
+        else
+            Step(CRecordStore::RETRY_UPDATES);
+        ExpectPathWrittenAfter(run, 1);
+        if (game == nullptr) Start();
+    }
+}
+
+// Another copy of the game that set a better record while this one waited
+// wrote its own path after it: that one is kept, and this record's is not
+// written over it.
+TEST_F(GhostTest, APathWaitingForABetterRecordElsewhereIsNotWritten) {
+    fake::HoldRecordsElsewhere(true);
+    EnterArena();
+    Play(kStraightWalk, true);
+    ASSERT_TRUE(game->mbNewRecord);
+    const RecordRun run = game->mRecordStore.Records().Best(0);
+    const std::string theirs = "KELDORAIN records 1\nstage 0 " +
+                               std::to_string(run.updates - 1) + " 1\nend\n";
+    fake::SetRecordsFile(theirs);
+    fake::SetRecordsBeside(kTutorialPath, "their path");
+    fake::HoldRecordsElsewhere(false);
+    Step(CRecordStore::RETRY_UPDATES);
+    EXPECT_EQ(fake::RecordsFile(), theirs);
+    EXPECT_TRUE(fake::RecordsBesideWrites().empty());
+    EXPECT_EQ(fake::RecordsBeside(kTutorialPath), "their path");
+}
+
+// A records file that could not be written takes no path with it, and a
+// path that could not be written costs its ghost alone (told once); either
+// goes with the records' next save.
+TEST_F(GhostTest, APathNotWrittenGoesWithTheNextSave) {
+    struct Case {
+        const char* what;
+        void (*trouble)(bool);
+        size_t tried;  // path writes tried at the goal
+        const char* told;
+    };
+    const Case cases[] = {
+        {"the records could not be written", fake::FailRecordsWrites, 0,
+         "records could not be saved"},
+        {"the path could not be written", fake::FailRecordsBesideWrites, 1,
+         "path of a best run could not be saved beside"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        game.reset();
+        fake::Reset();
+        Start();
+        c.trouble(true);
+        testing::internal::CaptureStderr();
+        EnterArena();
+        Play(kStraightWalk, true);
+        ASSERT_TRUE(game->mbNewRecord);
+        const RecordRun run = game->mRecordStore.Records().Best(0);
+        EXPECT_EQ(fake::RecordsWriteAttempts(), 1);
+        EXPECT_EQ(fake::RecordsBesideWrites().size(), c.tried);
+        EXPECT_FALSE(fake::RecordsBesideExists(kTutorialPath));
+
+        c.trouble(false);
+        Again();
+        Play(kWanderingWalk, true);
+        const std::string told = testing::internal::GetCapturedStderr();
+        EXPECT_NE(told.find(c.told), std::string::npos) << told;
+        EXPECT_EQ(told.find('\n'), told.size() - 1) << told;
+        ASSERT_FALSE(game->mbNewRecord);
+        ExpectPathWrittenAfter(run, c.tried + 1);
+    }
 }
 
 TEST_F(GhostTest, TheGhostIsThereAgainAfterARestart) {
@@ -370,7 +484,7 @@ TEST_F(GhostTest, BrokenPathFilesAreNoGhostAndTheRecordStays) {
     EnterArena();
     Play(kStraightWalk, true);
     ASSERT_TRUE(game->mbNewRecord);
-    EXPECT_TRUE(IsGhostPathOf(fake::GhostFile(0), 0,
+    EXPECT_TRUE(IsGhostPathOf(fake::RecordsBeside(kTutorialPath), 0,
                               game->mRecordStore.Records().Best(0)));
 }
 

@@ -412,10 +412,11 @@ module.exports = (helpers) => {
     // picture; upright, a word on turning the phone above the picture; the
     // picture at 16:9 as large as the screen allows; the question's box on
     // the screen, its buttons big enough to hit. The screenshots go to
-    // KELDORAIN_SHOTS (or the system's temporary folder).
+    // KELDORAIN_SHOTS (or the system's temporary folder); the README's
+    // docs/web-touch.png is phone-landscape's.
     async layouts(browser, origin) {
       const shots = process.env.KELDORAIN_SHOTS || os.tmpdir();
-      const BUTTONS = ['Start', 'Back to select', 'Title'];
+      const BUTTONS = ['Start', 'Back to select', 'Title', 'Ghost'];
       const ALL = ['Up', 'Left', 'Right', 'Down', ...BUTTONS];
       const screens = [
         {name: 'phone-portrait', width: 390, height: 844, isMobile: true, beside: [], turn: true},

@@ -3,23 +3,18 @@
 tutorial cleared, its path kept as %APPDATA%\\KELDORAIN\\ghost-0 beside the
 records; started again with the player standing still, the ghost walks
 ahead of it down the first corridor; the game started again shows it too.
-The records folder is emptied before and after, as wine_records.py does.
+The records folder is emptied before and after (records_session).
 
 usage: wine_ghost.py EXE WORK_DIR   (run from the repository root)
 """
-import glob
 import os
-import shutil
 import sys
-import tempfile
-import time
 
 from PIL import ImageChops
 
-from wine_e2e import (CONTENT, check, end_session, hold, main, mean_difference,
-                      prepare_prefix, start_xvfb, wait_for, wait_for_tutorial,
-                      wine_env)
-from wine_records import RESULT, ROUTE, SELECT, TITLE, Game
+from wine_e2e import (check, hold, main, mean_difference, wait_for,
+                      wait_for_tutorial)
+from wine_records import RESULT, ROUTE, SELECT, TITLE, Game, records_session
 
 AHEAD = (680, 328, 1240, 392)   # the first corridor, right of the player
 BEHIND = (40, 328, 600, 392)    # the field left of the player
@@ -44,24 +39,10 @@ def ghost_ahead(game, bare, name):
 
 
 def run(exe, work):
-    os.makedirs(work, exist_ok=True)
-    run_dir = tempfile.mkdtemp(prefix="keldorain-wine-")
-    env = wine_env(work)
-    xvfb = start_xvfb(env)
-    game = None
-    folder = None
-    try:
-        prepare_prefix(env["WINEPREFIX"], env)
-        roaming = glob.glob(os.path.join(env["WINEPREFIX"], "drive_c", "users",
-                                         "*", "AppData", "Roaming"))
-        if not check(len(roaming) == 1, "the prefix has one %APPDATA%"):
+    with records_session(work) as session:
+        if session is None:
             return
-        folder = os.path.join(roaming[0], "KELDORAIN")
-        shutil.rmtree(folder, ignore_errors=True)
-        play_dir = os.path.join(run_dir, "play")
-        os.makedirs(play_dir)
-        os.symlink(os.path.abspath(CONTENT), os.path.join(play_dir, CONTENT))
-
+        env, folder, play_dir = session
         game = Game(exe, play_dir, env, work)
         if not game.start():
             return
@@ -99,11 +80,6 @@ def run(exe, work):
         into_the_tutorial(game, "third")
         check(ghost_ahead(game, bare, "third"), "started again, the ghost walks ahead")
         game.quit()
-    finally:
-        end_session(env, xvfb, game=game.process if game else None)
-        if folder is not None:
-            shutil.rmtree(folder, ignore_errors=True)
-        shutil.rmtree(run_dir, ignore_errors=True)
 
 
 if __name__ == "__main__":

@@ -9,20 +9,20 @@ so no other run of the prefix ever finds records of this one.
 
 usage: wine_records.py EXE WORK_DIR   (run from the repository root)
 """
+import contextlib
 import glob
 import os
 import shutil
 import subprocess
 import sys
-import tempfile
 import time
 
 from PIL import Image
 
 from wine_e2e import (CLIENT_H, CLIENT_W, CONTENT, HARNESS, check,
-                      end_session, find_client, hold, main, mean_difference,
-                      prepare_prefix, question_asked, screenshot,
-                      start_xvfb, wait_for, wait_for_tutorial, wine_env)
+                      find_client, hold, main, mean_difference,
+                      question_asked, screenshot, wait_for,
+                      wait_for_tutorial, wine_session)
 
 # The tutorial's corridors to the goal, and the walk to each wall.
 ROUTE = HARNESS["tutorial_route"]["walks"]
@@ -123,25 +123,39 @@ def same(a, b, box):
     return mean_difference(a.crop(box), b.crop(box)) < 1.0
 
 
-def run(exe, work):
-    os.makedirs(work, exist_ok=True)
-    run_dir = tempfile.mkdtemp(prefix="keldorain-wine-")
-    env = wine_env(work)
-    xvfb = start_xvfb(env)
-    game = None
+@contextlib.contextmanager
+def records_session(work):
+    """A Wine session (wine_session) whose records folder,
+    %APPDATA%\\KELDORAIN, is emptied before and after, so no other run of
+    the prefix ever finds what this one kept, and a play folder holding the
+    content: (env, records folder, play folder), or None when the prefix
+    has no single %APPDATA%. Every program of the prefix ends with the
+    block."""
     folder = None
     try:
-        prepare_prefix(env["WINEPREFIX"], env)
-        roaming = glob.glob(os.path.join(env["WINEPREFIX"], "drive_c", "users",
-                                         "*", "AppData", "Roaming"))
-        if not check(len(roaming) == 1, "the prefix has one %APPDATA%"):
+        with wine_session(work, "keldorain-wine-") as (env, run_dir):
+            roaming = glob.glob(os.path.join(env["WINEPREFIX"], "drive_c",
+                                             "users", "*", "AppData", "Roaming"))
+            if not check(len(roaming) == 1, "the prefix has one %APPDATA%"):
+                yield None
+                return
+            folder = os.path.join(roaming[0], "KELDORAIN")
+            shutil.rmtree(folder, ignore_errors=True)
+            play_dir = os.path.join(run_dir, "play")
+            os.makedirs(play_dir)
+            os.symlink(os.path.abspath(CONTENT), os.path.join(play_dir, CONTENT))
+            yield env, folder, play_dir
+    finally:
+        if folder is not None:
+            shutil.rmtree(folder, ignore_errors=True)
+
+
+def run(exe, work):
+    with records_session(work) as session:
+        if session is None:
             return
-        folder = os.path.join(roaming[0], "KELDORAIN")
+        env, folder, play_dir = session
         records = os.path.join(folder, "records")
-        shutil.rmtree(folder, ignore_errors=True)
-        play_dir = os.path.join(run_dir, "play")
-        os.makedirs(play_dir)
-        os.symlink(os.path.abspath(CONTENT), os.path.join(play_dir, CONTENT))
 
         game = Game(exe, play_dir, env, work)
         if not game.start():
@@ -193,11 +207,6 @@ def run(exe, work):
               same(select_before, select_after, UNDER_2),
               "the stage select shows stage 1's new time, stage 2 its dashes")
         game.quit()
-    finally:
-        end_session(env, xvfb, game=game.process if game else None)
-        if folder is not None:
-            shutil.rmtree(folder, ignore_errors=True)
-        shutil.rmtree(run_dir, ignore_errors=True)
 
 
 if __name__ == "__main__":

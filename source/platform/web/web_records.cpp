@@ -1,6 +1,7 @@
 // The records of the browser game: one item of the page's local storage,
-// kept by the browser for the page's origin. An item is set in one step,
-// so it always holds the old records or the new, whole.
+// kept by the browser for the page's origin, and an item of its own for
+// each file beside them (its bytes in base64: an item holds text). An item
+// is set in one step, so it always holds the old content or the new, whole.
 #include <emscripten.h>
 
 #include <string>
@@ -63,6 +64,43 @@ EM_JS(int, RecordsWriteInPage, (const char* key, const char* text), {
     }
 });
 
+// A file beside the records: the item's bytes; -1 when there is none or
+// the storage is refused, -2 when it is no base64.
+EM_JS(int, BesideLengthInPage, (const char* key), {
+    var text;
+    try {
+        text = window.localStorage.getItem(UTF8ToString(key));
+    } catch (refused) {
+        return -1;
+    }
+    if (text === null) return -1;
+    try {
+        return atob(text).length;
+    } catch (notBase64) {
+        return -2;
+    }
+});
+
+EM_JS(void, BesideCopyInPage, (const char* key, char* into, int bytes), {
+    try {
+        var data = atob(window.localStorage.getItem(UTF8ToString(key)) || "");
+        for (var i = 0; i < bytes && i < data.length; i++)
+            HEAPU8[into + i] = data.charCodeAt(i);
+    } catch (refused) {
+    }
+});
+
+EM_JS(int, BesideWriteInPage, (const char* key, const char* from, int bytes), {
+    try {
+        var data = "";
+        for (var i = 0; i < bytes; i++) data += String.fromCharCode(HEAPU8[from + i]);
+        window.localStorage.setItem(UTF8ToString(key), btoa(data));
+        return 1;
+    } catch (full) {
+        return 0;
+    }
+});
+
 constexpr const char* RECORDS_KEY = "keldorain/records";
 constexpr const char* KEY_FOLDER = "keldorain/";
 constexpr const char* RECORDS_PLACE = "localStorage keldorain/records";
@@ -119,12 +157,21 @@ RecordsWriteResult RecordsFile::Write(const std::string& text) {
 
 RecordsReadResult RecordsFile::ReadBeside(const char* name, std::string* text,
                                           size_t maxBytes) {
-    return ReadKey(std::string(KEY_FOLDER) + name, text, maxBytes);
+    const std::string key = std::string(KEY_FOLDER) + name;
+    const int length = BesideLengthInPage(key.c_str());
+    if (length == -1) return RECORDS_ABSENT;
+    if (length < 0 || size_t(length) > maxBytes) return RECORDS_NOT_A_FILE;
+    text->assign(size_t(length), '\0');
+    if (length > 0) BesideCopyInPage(key.c_str(), &(*text)[0], length);
+    return RECORDS_READ;
 }
 
 RecordsWriteResult RecordsFile::WriteBeside(const char* name,
                                             const std::string& text) {
-    return WriteKey(std::string(KEY_FOLDER) + name, text);
+    const std::string key = std::string(KEY_FOLDER) + name;
+    return BesideWriteInPage(key.c_str(), text.data(), int(text.size())) != 0
+               ? RECORDS_WRITTEN
+               : RECORDS_NOT_WRITTEN;
 }
 
 }  // namespace plat
