@@ -22,9 +22,9 @@ void CGhost::Start(int32_t stage, const CRecordStore& store) {
     mRecording.Begin();
     mbActive = false;
     mUpdatesLeft = 0;
+    // Has holds only for a stage the records know.
     const CRecords& records = store.Records();
-    if (stage >= 0 && stage < RECORD_STAGES && records.Has(stage))
-        Walk(store.Path(stage), stage, records.Best(stage));
+    if (records.Has(stage)) Walk(store.Path(stage), stage, records.Best(stage));
 }
 
 void CGhost::Walk(const std::string& path, int32_t stage, const RecordRun& run) {

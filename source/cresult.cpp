@@ -25,7 +25,6 @@ constexpr float BEST_STEP_X = 748.0f;  // the ten-thousands cell
 constexpr float BEST_STEPS_LABEL_X = 916.0f;
 constexpr float NEW_RECORD_X = 480.0f;
 constexpr float NEW_RECORD_Y = 242.0f;
-constexpr float BEST_CELL = DIGIT_CELL_SIZE * RECORD_DIGIT_SCALE;
 
 }  // namespace
 
@@ -70,14 +69,7 @@ void CResult::PlaceSprites() {
 void CResult::PlaceBest() {
     plat::MatrixTranslation(&mBestLabelMat, BEST_LABEL_X, BEST_ROW_Y, 0.0f);
     PlaceTimeCells(mBestTimeCell, BEST_TIME_X, BEST_ROW_Y, RECORD_DIGIT_SCALE);
-    plat::Matrix size;
-    plat::MatrixScaling(&size, RECORD_DIGIT_SCALE, RECORD_DIGIT_SCALE, 1.0f);
-    for (int32_t i = 0; i < STEP_DIGITS; ++i) {
-        plat::Matrix place;
-        plat::MatrixTranslation(&place, BEST_STEP_X + BEST_CELL * i,
-                                BEST_ROW_Y, 0.0f);
-        plat::MatrixMultiply(&mBestStepCell[i], &size, &place);
-    }
+    PlaceStepCells(mBestStepCell, BEST_STEP_X, BEST_ROW_Y, RECORD_DIGIT_SCALE);
     plat::MatrixTranslation(&mBestStepsLabelMat, BEST_STEPS_LABEL_X,
                             BEST_ROW_Y, 0.0f);
     plat::MatrixTranslation(&mNewRecordMat, NEW_RECORD_X, NEW_RECORD_Y, 0.0f);
@@ -105,10 +97,7 @@ void CResult::DrawBest(plat::Sprite* sprite) {
                          RECORD_BEST_SOURCE, COLOUR_OPAQUE_WHITE);
         DrawTimeCells(sprite, mpDigitTexture, mBestTimeCell, mBestTimeDigit);
         // As in the row above: four cells, the fifth only once needed.
-        const int32_t first = mBestStepDigit[TEN_THOUSANDS] != 0 ? 0 : 1;
-        for (int32_t i = first; i < STEP_DIGITS; ++i)
-            DrawDigitCell(sprite, mBestStepCell[i], mpDigitTexture,
-                          mBestStepDigit[i]);
+        DrawStepCells(sprite, mpDigitTexture, mBestStepCell, mBestStepDigit);
         DrawScreenSprite(sprite, mBestStepsLabelMat, mpRecordTexture,
                          RECORD_STEPS_SOURCE, COLOUR_OPAQUE_WHITE);
     }

@@ -49,7 +49,6 @@ constexpr float BEST_CELL = DIGIT_CELL_SIZE * RECORD_DIGIT_SCALE;
 constexpr float BEST_ROW_WIDTH = BEST_CELL * TIME_CELLS;
 // Under the time, its steps as on the result's best line: four cells (the
 // ten-thousands cell left of them, once needed), then "STEPS".
-constexpr int32_t TEN_THOUSANDS = 0;
 constexpr int32_t STEP_CELLS_SHOWN = STEP_DIGITS - 1;
 
 }  // namespace
@@ -113,14 +112,7 @@ void CStageSelect::CopyBest() {
 }
 
 void CStageSelect::PlaceSteps(int32_t i, float left, float top) {
-    plat::Matrix size;
-    plat::MatrixScaling(&size, RECORD_DIGIT_SCALE, RECORD_DIGIT_SCALE, 1.0f);
-    for (int32_t cell = 0; cell < STEP_DIGITS; ++cell) {
-        plat::Matrix place;
-        plat::MatrixTranslation(&place, left + BEST_CELL * float(cell - 1),
-                                top, 0.0f);
-        plat::MatrixMultiply(&mBestStepCell[i][cell], &size, &place);
-    }
+    PlaceStepCells(mBestStepCell[i], left - BEST_CELL, top, RECORD_DIGIT_SCALE);
     plat::MatrixTranslation(&mBestStepsLabelMat[i],
                             left + BEST_CELL * STEP_CELLS_SHOWN, top, 0.0f);
 }
@@ -160,15 +152,12 @@ void CStageSelect::DrawDash(plat::Sprite* sprite, const plat::Matrix& cell) {
 void CStageSelect::DrawSteps(plat::Sprite* sprite, int32_t i) {
     // Four cells, the fifth only once needed; dashes before the first
     // clear.
-    const int32_t* digits = mBestStepDigit[i];
-    const bool wide = mbHasBest[i] && digits[TEN_THOUSANDS] != 0;
-    for (int32_t cell = wide ? 0 : 1; cell < STEP_DIGITS; ++cell) {
-        if (mbHasBest[i])
-            DrawDigitCell(sprite, mBestStepCell[i][cell], mpDigitTexture,
-                          digits[cell]);
-        else
+    if (mbHasBest[i])
+        DrawStepCells(sprite, mpDigitTexture, mBestStepCell[i],
+                      mBestStepDigit[i]);
+    else
+        for (int32_t cell = 1; cell < STEP_DIGITS; ++cell)
             DrawDash(sprite, mBestStepCell[i][cell]);
-    }
     DrawScreenSprite(sprite, mBestStepsLabelMat[i], mpRecordTexture,
                      RECORD_STEPS_SOURCE, COLOUR_OPAQUE_WHITE);
 }

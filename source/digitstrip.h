@@ -87,3 +87,25 @@ inline void StepDigitsOfCount(int32_t steps, int32_t (&digits)[STEP_DIGITS]) {
     for (int32_t i = STEP_DIGITS - 1; i >= 0; --i, steps /= 10)
         digits[i] = steps % 10;
 }
+
+// The five step cells side by side at `scale` (the kept records), from the
+// top-left corner (x, y) of the ten-thousands cell.
+inline void PlaceStepCells(plat::Matrix (&cells)[STEP_DIGITS], float x, float y,
+                           float scale) {
+    plat::Matrix size;
+    plat::MatrixScaling(&size, scale, scale, 1.0f);
+    const float cell = DIGIT_CELL_SIZE * scale;
+    for (int32_t i = 0; i < STEP_DIGITS; ++i) {
+        plat::Matrix place;
+        plat::MatrixTranslation(&place, x + cell * float(i), y, 0.0f);
+        plat::MatrixMultiply(&cells[i], &size, &place);
+    }
+}
+
+// Four cells, leading zeros drawn; the ten-thousands cell only once needed.
+inline void DrawStepCells(plat::Sprite* sprite, plat::Texture* strip,
+                          const plat::Matrix (&cells)[STEP_DIGITS],
+                          const int32_t (&digits)[STEP_DIGITS]) {
+    for (int32_t i = digits[0] != 0 ? 0 : 1; i < STEP_DIGITS; ++i)
+        DrawDigitCell(sprite, cells[i], strip, digits[i]);
+}

@@ -181,6 +181,10 @@ module.exports = (helpers) => {
       await page.evaluate(() => window.dispatchEvent(new FocusEvent('blur')));
       check('losing the focus lets go', (await pressed()).length === 0, JSON.stringify(await pressed()));
       await touches('touchEnd', []);
+      // GHOST holds its key as the other buttons hold theirs.
+      await touches('touchStart', [await at('[aria-label=Ghost]', 1)]);
+      check('a finger on GHOST holds it', JSON.stringify(await pressed()) === '["Ghost"]', JSON.stringify(await pressed()));
+      await touches('touchEnd', []);
 
       // Only the arrows take a sliding finger, and only inside the pad's
       // drawn circle: a finger down at `from`, slid to `to`.

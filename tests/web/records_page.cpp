@@ -1,8 +1,8 @@
 // The browser's records under the record store, in the page's own storage:
-// a stored value too long to be ours and too large to copy aside while the
-// storage is full; a save refused by a full storage; runs of no time or no
-// steps. Each case prints "ok <what>" or "FAIL <what>", then "records page:
-// done".
+// a stored value too long to be ours, set aside, and too large to copy
+// aside while the storage is full; a save refused by a full storage; runs
+// of no time or no steps. Each case prints "ok <what>" or "FAIL <what>",
+// then "records page: done".
 #include <emscripten.h>
 
 #include <cstdio>
@@ -64,6 +64,15 @@ constexpr const char* KEY = "keldorain/records";
 }  // namespace
 
 int main() {
+    {
+        StorageClear();
+        StorageSetLong(KEY);
+        CRecordStore store;
+        store.Load();
+        Check(StorageHas("keldorain/records.unreadable-1", "###") &&
+                  !StorageHas(KEY, "#"),
+              "a value not ours is set aside beside the records");
+    }
     {
         StorageClear();
         StorageSetLong(KEY);

@@ -577,7 +577,7 @@ const scenarios = {
     while (!trace.some((line) => line.startsWith('records page:')) && Date.now() - start < 20000) await sleep(100);
     const said = trace.filter((line) => /^(ok|FAIL) /.test(line));
     for (const line of said) check(line.slice(line.indexOf(' ') + 1), line.startsWith('ok '));
-    check('every records case ran', said.length === 5 && trace.includes('records page: done'), trace.join('\n'));
+    check('every records case ran', said.length === 6 && trace.includes('records page: done'), trace.join('\n'));
     await page.close();
     // The store's own words on what it found are expected here.
     return problems.filter((p) => !p.includes('keldorain: '));

@@ -1,8 +1,5 @@
 #include "draw_plan.h"
 
-#include <cstdlib>
-#include <cstring>
-
 namespace plat {
 
 bool PlannedDraw::operator==(const PlannedDraw& other) const {

@@ -114,8 +114,8 @@ struct Device {
     std::vector<PlannedDraw> lastDraws;
     // Whether the picture is kept between frames where it fills the output
     // scaled: on OpenGL, which can copy it whole, where it costs less than
-    // drawing straight; KELDORAIN_SPRITES=kept keeps it wherever it can
-    // (benchmarks, tests), any other value never.
+    // drawing straight; a test program's SPRITES_KEPT keeps it wherever it
+    // can, its SPRITES_DIRECT and SPRITES_PLAIN never.
     KeepWay keep = KEEP_NEVER;
     KeptPicture kept;  // after `renderer`, so destroyed before it
 };

@@ -1,7 +1,6 @@
 // The drawing device: an SDL renderer on the game window, letterboxed to the
 // game's picture size, and the wait between its frames.
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 
 #include "platform/portable/posix_clock.h"

@@ -10,8 +10,8 @@
 // The copy is not free: where the frame's own draws fill little more than
 // the picture once (the tutorial's field of opaque tiles), copying the
 // whole picture and drawing the changed part again costs more than drawing
-// the frame straight. So each frame counts what both ways would fill, and
-// the cheaper on average over the last frames is taken (KeptCosts). A frame
+// the frame straight. So each scene's still frames are tried both ways by
+// the CPU time they take, and the cheaper way is kept (TrialWay). A frame
 // that changes much (the field scrolling, a fade) is drawn straight.
 // It rests on the OpenGL renderer's insides (its target's framebuffer,
 // its targets drawn upside down, the window's framebuffer 0), so at its

@@ -30,24 +30,25 @@ EM_JS(void, RecordsCopyInPage, (const char* key, char* into, int bytes), {
     }
 });
 
-// The item moved to the first free "keldorain/records.unreadable-<n>":
-// that n; 0 when it could not be; -1 when the storage had no room for the
-// copy and the item was removed instead.
-EM_JS(int, RecordsSetAsideInPage, (), {
+// The item moved to the first free "<key>.unreadable-<n>": that n; 0 when
+// it could not be; -1 when the storage had no room for the copy and the
+// item was removed instead.
+EM_JS(int, RecordsSetAsideInPage, (const char* key), {
     try {
         var storage = window.localStorage;
-        var text = storage.getItem("keldorain/records");
+        var from = UTF8ToString(key);
+        var text = storage.getItem(from);
         if (text === null) return 0;
         for (var n = 1; n <= 1000; n++) {
-            var aside = "keldorain/records.unreadable-" + n;
+            var aside = from + ".unreadable-" + n;
             if (storage.getItem(aside) !== null) continue;
             try {
                 storage.setItem(aside, text);
             } catch (full) {
-                storage.removeItem("keldorain/records");
+                storage.removeItem(from);
                 return -1;
             }
-            storage.removeItem("keldorain/records");
+            storage.removeItem(from);
             return n;
         }
     } catch (refused) {
@@ -143,7 +144,7 @@ RecordsReadResult RecordsFile::Read(std::string* text, size_t maxBytes) {
 }
 
 RecordsAsideResult RecordsFile::SetAside(std::string* aside) {
-    const int n = RecordsSetAsideInPage();
+    const int n = RecordsSetAsideInPage(RECORDS_KEY);
     aside->clear();
     if (n < 0) return RECORDS_DROPPED;
     if (n == 0) return RECORDS_NOT_MOVED;

@@ -234,9 +234,6 @@ void SendClear(plat::Device* device, const plat::PlannedDraw& clear) {
 
 namespace {
 
-// A device lost to another program (full screen left with Alt+Tab) comes
-// back once the system lets it; until then, and when the reset fails, the
-// next frame tries again.
 // A clear no draw came after; the sprite batch sent everything before it.
 void SendLastClear(plat::Device* device) {
     device->plan.Finish();
@@ -246,6 +243,9 @@ void SendLastClear(plat::Device* device) {
     device->plan.Planned().clear();
 }
 
+// A device lost to another program (full screen left with Alt+Tab) comes
+// back once the system lets it; until then, and when the reset fails, the
+// next frame tries again.
 void TryToRecover(plat::Device* device) {
     if (device->device->TestCooperativeLevel() != D3DERR_DEVICENOTRESET) {
         return;
